@@ -1,0 +1,31 @@
+# The developer's entry points. `make play` and `make test` set up the machine first, so a fresh clone needs
+# nothing else.
+PRESET ?= debug
+JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+PLAY_ARGS ?=
+
+.PHONY: deps play test bench asan clean
+
+deps:
+	@tools/install-deps
+
+play: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target sunkiss
+	./build/release/app/sunkiss $(PLAY_ARGS)
+
+test: deps
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS)
+	ctest --preset $(PRESET)
+
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target sunkiss_bench
+	./build/release/bench/sunkiss_bench
+
+asan: deps
+	$(MAKE) test PRESET=asan
+
+clean:
+	rm -rf build

@@ -1,0 +1,215 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/core/scene_object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+namespace sk {
+
+void Transform::SetLocalRotation(glm::quat q) {
+  float len = glm::length(q);
+  localRotation_ = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return sk::EulerAngles(localRotation_); }
+void Transform::SetLocalEulerAngles(glm::vec3 d) { localRotation_ = sk::Euler(d); }
+
+glm::mat4 Transform::LocalToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.f), localScale_);
+  if (Transform* p = Parent()) return p->LocalToWorld() * local;
+  return local;
+}
+
+glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+glm::vec3 Transform::Position() const {
+  if (Transform* p = Parent()) return p->TransformPoint(localPosition_);
+  return localPosition_;
+}
+
+void Transform::SetPosition(glm::vec3 world) {
+  if (Transform* p = Parent()) {
+    localPosition_ = p->InverseTransformPoint(world);
+  } else {
+    localPosition_ = world;
+  }
+}
+
+glm::quat Transform::Rotation() const {
+  if (Transform* p = Parent()) return glm::normalize(p->Rotation() * localRotation_);
+  return localRotation_;
+}
+
+void Transform::SetRotation(glm::quat world) {
+  world = glm::normalize(world);
+  if (Transform* p = Parent()) {
+    localRotation_ = glm::normalize(glm::inverse(p->Rotation()) * world);
+  } else {
+    localRotation_ = world;
+  }
+}
+
+glm::vec3 Transform::EulerAngles() const { return sk::EulerAngles(Rotation()); }
+void Transform::SetEulerAngles(glm::vec3 d) { SetRotation(Euler(d)); }
+
+glm::vec3 Transform::LossyScale() const {
+  if (Transform* p = Parent()) return p->LossyScale() * localScale_;
+  return localScale_;
+}
+
+glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
+  return glm::vec3(LocalToWorld() * glm::vec4(local, 1.f));
+}
+glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
+  return glm::vec3(WorldToLocal() * glm::vec4(world, 1.f));
+}
+glm::vec3 Transform::TransformDirection(glm::vec3 local) const { return Rotation() * local; }
+glm::vec3 Transform::InverseTransformDirection(glm::vec3 world) const { return glm::inverse(Rotation()) * world; }
+glm::vec3 Transform::TransformVector(glm::vec3 local) const {
+  return glm::vec3(LocalToWorld() * glm::vec4(local, 0.f));
+}
+
+glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+void Transform::SetForward(glm::vec3 f) { SetRotation(LookRotation(f, {0, 1, 0})); }
+
+void Transform::Translate(glm::vec3 d, Space space) {
+  if (space == Space::Self) d = TransformDirection(d);
+  SetPosition(Position() + d);
+}
+
+void Transform::Rotate(glm::vec3 e, Space space) {
+  glm::quat q = Euler(e);
+  if (space == Space::Self) {
+    localRotation_ = glm::normalize(localRotation_ * q);
+  } else {
+    SetRotation(q * Rotation());
+  }
+}
+
+void Transform::LookAt(glm::vec3 target, glm::vec3 up) {
+  glm::vec3 d = target - Position();
+  if (glm::dot(d, d) < 1e-12f) return;
+  SetRotation(LookRotation(d, up));
+}
+
+Transform* Transform::Parent() const {
+  SceneObject* p = GetObject().Parent();
+  return p ? &p->GetTransform() : nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  SceneObject& self = GetObject();
+  if (parent && parent->IsChildOf(this)) {
+    Log::Error("object '{}' cannot become a child of '{}', which lies below it", self.Path(),
+               parent->GetObject().Path());
+    return;
+  }
+  if (parent == Parent()) return;
+  glm::vec3 pos = Position();
+  glm::quat rot = Rotation();
+  glm::vec3 scale = LossyScale();
+  SceneObject* newParent = parent ? &parent->GetObject() : nullptr;
+  size_t index = newParent ? newParent->Children().size() : SIZE_MAX;
+  if (self.GetScene() || (newParent && newParent->GetScene())) {
+    Engine::Current().Reparent(self, newParent, index);
+  } else {
+    // Both detached: a plain move of ownership between parents; nothing is alive to be told.
+    SceneObject* old = self.Parent();
+    if (!old || !newParent) {
+      Log::Error("object '{}' is detached without a parent; build trees with AddChild", self.Path());
+      return;
+    }
+    auto& v = old->children_;
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it->get() == &self) {
+        auto owned = std::move(*it);
+        v.erase(it);
+        newParent->AddChild(std::move(owned));
+        break;
+      }
+  }
+  if (self.Parent() != newParent) return;
+  if (worldPositionStays) {
+    SetPosition(pos);
+    SetRotation(rot);
+    glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.f);
+    auto safe = [](float s) { return std::abs(s) < 1e-12f ? 1.f : s; };
+    localScale_ = scale / glm::vec3(safe(ps.x), safe(ps.y), safe(ps.z));
+  }
+}
+
+size_t Transform::ChildCount() const { return GetObject().Children().size(); }
+
+Transform* Transform::GetChild(size_t index) const {
+  auto& c = GetObject().Children();
+  return index < c.size() ? &c[index]->GetTransform() : nullptr;
+}
+
+size_t Transform::SiblingIndex() const {
+  const SceneObject& self = GetObject();
+  const auto* list = self.Parent() ? &self.Parent()->Children() : (self.GetScene() ? &self.GetScene()->Roots() : nullptr);
+  if (!list) return 0;
+  for (size_t i = 0; i < list->size(); ++i)
+    if ((*list)[i].get() == &self) return i;
+  return 0;
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+  SceneObject& self = GetObject();
+  std::vector<std::unique_ptr<SceneObject>>* list =
+      self.Parent() ? &self.Parent()->children_ : (self.GetScene() ? &self.GetScene()->roots_ : nullptr);
+  if (!list) return;
+  size_t from = SiblingIndex();
+  auto owned = std::move((*list)[from]);
+  list->erase(list->begin() + from);
+  index = std::min(index, list->size());
+  list->insert(list->begin() + index, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(SIZE_MAX); }
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* t = this;
+  while (!path.empty() && t) {
+    size_t slash = path.find('/');
+    std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (name.empty()) continue;
+    const Transform* next = nullptr;
+    for (auto& c : t->GetObject().Children())
+      if (c->Name() == name) {
+        next = &c->GetTransform();
+        break;
+      }
+    t = next;
+  }
+  return const_cast<Transform*>(t == this ? nullptr : t);
+}
+
+Transform* Transform::Root() const {
+  const SceneObject* o = &GetObject();
+  while (o->Parent()) o = o->Parent();
+  return &o->GetTransform();
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  if (!ancestor) return false;
+  for (const SceneObject* o = &GetObject(); o; o = o->Parent())
+    if (&o->GetTransform() == ancestor) return true;
+  return false;
+}
+
+void Transform::Reflect(FieldVisitor& v) {
+  v.Field("localPosition", localPosition_);
+  v.Field("localRotation", localRotation_);
+  v.Field("localScale", localScale_);
+}
+
+}  // namespace sk

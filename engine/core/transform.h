@@ -1,0 +1,81 @@
+// Placement of a scene object: local position, rotation and scale relative to the parent, and the world
+// values derived from the chain of parents. The hierarchy itself (parent, ordered children) lives on the
+// scene object; Transform offers it in placement terms, including re-parenting that keeps the world pose.
+#pragma once
+
+#include "engine/core/component.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string_view>
+
+namespace sk {
+
+enum class Space { Self, World };
+
+class Transform final : public Component {
+  SK_COMPONENT(Transform)
+ public:
+  glm::vec3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  glm::quat LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(glm::quat q);
+  glm::vec3 LocalScale() const { return localScale_; }
+  void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+  glm::vec3 LocalEulerAngles() const;
+  void SetLocalEulerAngles(glm::vec3 degrees);
+
+  glm::vec3 Position() const;
+  void SetPosition(glm::vec3 world);
+  glm::quat Rotation() const;
+  void SetRotation(glm::quat world);
+  glm::vec3 EulerAngles() const;
+  void SetEulerAngles(glm::vec3 degrees);
+  // World scale, exact without rotation in the chain, approximate (per axis) with it.
+  glm::vec3 LossyScale() const;
+
+  glm::mat4 LocalToWorld() const;
+  glm::mat4 WorldToLocal() const;
+  glm::vec3 TransformPoint(glm::vec3 local) const;
+  glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+  glm::vec3 TransformDirection(glm::vec3 local) const;  // rotation only
+  glm::vec3 InverseTransformDirection(glm::vec3 world) const;
+  glm::vec3 TransformVector(glm::vec3 local) const;  // rotation and scale
+
+  glm::vec3 Forward() const;  // +z of the object in the world
+  glm::vec3 Right() const;    // +x
+  glm::vec3 Up() const;       // +y
+  void SetForward(glm::vec3 forward);
+
+  void Translate(glm::vec3 delta, Space space = Space::Self);
+  void Rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
+  void LookAt(glm::vec3 worldTarget, glm::vec3 worldUp = {0, 1, 0});
+
+  // Hierarchy, through the owning object.
+  Transform* Parent() const;
+  // With worldPositionStays the world pose is kept and the local values change; without, the local values
+  // are kept. A parent inside this object's own subtree is refused with an error line.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  size_t ChildCount() const;
+  Transform* GetChild(size_t index) const;
+  size_t SiblingIndex() const;
+  void SetSiblingIndex(size_t index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // A child by path of names below this one, "Arm/Hand"; null when any step is missing.
+  Transform* Find(std::string_view path) const;
+  Transform* Root() const;
+  bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+
+  void Reflect(FieldVisitor& v) override;
+
+ private:
+  glm::vec3 localPosition_{0.f};
+  glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 localScale_{1.f};
+};
+
+}  // namespace sk
+
+SK_ENUM(sk::Space, Self, World)
