@@ -98,11 +98,12 @@ TEST_F(SceneTest, KeepAcrossLoadsOnlyForTopLevelObjects) {
   LogCapture capture;
   SceneObject* root = engine.CreateObject("Root");
   SceneObject* child = engine.CreateObject("Child", &root->GetTransform());
+  Ref<SceneObject> childRef(child);
   engine.KeepAcrossLoads(child);
   EXPECT_TRUE(capture.Contains("top-level objects only", LogLevel::Warning));
   engine.LoadScene("Game");
   engine.Frame(1.0 / 60);
-  EXPECT_FALSE(child->IsAlive());
+  EXPECT_FALSE(childRef);
 }
 
 }  // namespace

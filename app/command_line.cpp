@@ -1,0 +1,112 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace sk {
+namespace {
+
+bool ToDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+template <class T>
+bool ToInt(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: sunkiss [options]\n"
+         "  --headless            no window and no sound device; 1/60 s per frame, as fast as it can\n"
+         "  --size WxH            screen size in pixels (default 540x960)\n"
+         "  --data-dir DIR        saves and logs (default $XDG_DATA_HOME/sunkiss or ~/.local/share/sunkiss)\n"
+         "  --levels PATH         a level file, or a folder of them, instead of the built-in levels\n"
+         "  --script FILE         scripted input (TIME tap|down|move X Y, TIME up, TIME key NAME)\n"
+         "  --autoplay            the built-in player plays by itself\n"
+         "  --seconds S           stop after S seconds\n"
+         "  --attempts N          stop after N attempts have reached a result\n"
+         "  --trace FILE          the event trace as JSON lines\n"
+         "  --trace-every N       also a sample every N frames\n"
+         "  --seed N              seed of the shared random generator\n"
+         "  --screenshot T:PATH   save a PNG of the frame at time T\n"
+         "  --log-level LEVEL     info, warning, error or off\n"
+         "  --version, --help\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  auto fail = [&](const std::string& msg) {
+    r.error = msg;
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--size") {
+      if (!value(v)) return fail("--size needs WxH, for example 540x960");
+      size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 1 || h < 1 ||
+          w > 16384 || h > 16384)
+        return fail("--size: expected WxH with sizes from 1 to 16384, got '" + v + "'");
+      o.width = w;
+      o.height = h;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (a == "--levels") {
+      if (!value(o.levels) || o.levels.empty()) return fail("--levels needs a level file or folder");
+    } else if (a == "--script") {
+      if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
+    } else if (a == "--trace") {
+      if (!value(o.trace) || o.trace.empty()) return fail("--trace needs a file");
+    } else if (a == "--seconds") {
+      double s;
+      if (!value(v) || !ToDouble(v, s) || s < 0) return fail("--seconds: expected a number of seconds >= 0, got '" + v + "'");
+      o.seconds = s;
+    } else if (a == "--attempts") {
+      int n;
+      if (!value(v) || !ToInt(v, n) || n < 1) return fail("--attempts: expected a whole number >= 1, got '" + v + "'");
+      o.attempts = n;
+    } else if (a == "--trace-every") {
+      int n;
+      if (!value(v) || !ToInt(v, n) || n < 1) return fail("--trace-every: expected a whole number >= 1, got '" + v + "'");
+      o.traceEvery = n;
+    } else if (a == "--seed") {
+      uint64_t n;
+      if (!value(v) || !ToInt(v, n)) return fail("--seed: expected a whole number >= 0, got '" + v + "'");
+      o.seed = n;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return fail("--screenshot needs T:PATH");
+      size_t c = v.find(':');
+      ScreenshotRequest s;
+      if (c == std::string::npos || !ToDouble(v.substr(0, c), s.time) || s.time < 0 || c + 1 >= v.size())
+        return fail("--screenshot: expected T:PATH, for example 2.5:shot.png, got '" + v + "'");
+      s.path = v.substr(c + 1);
+      o.screenshots.push_back(s);
+    } else if (a == "--log-level") {
+      if (!value(v) || !ParseLogLevel(v, o.logLevel))
+        return fail("--log-level: expected info, warning, error or off, got '" + v + "'");
+    } else {
+      return fail("unknown option '" + a + "' (see --help)");
+    }
+  }
+  return r;
+}
+
+}  // namespace sk

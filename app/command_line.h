@@ -1,0 +1,46 @@
+// The command line of `sunkiss`: every option of docs/cli.md parsed into Options, with a one-line error
+// naming the option for anything it cannot take.
+#pragma once
+
+#include "engine/core/log.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+struct ScreenshotRequest {
+  double time = 0;
+  std::string path;
+};
+
+struct Options {
+  bool headless = false;
+  int width = 540;
+  int height = 960;
+  std::string dataDir;  // empty: the default data folder
+  std::string levels;
+  std::string script;
+  bool autoplay = false;
+  std::optional<double> seconds;
+  std::optional<int> attempts;
+  std::string trace;
+  int traceEvery = 0;
+  std::optional<uint64_t> seed;
+  std::vector<ScreenshotRequest> screenshots;
+  LogLevel logLevel = LogLevel::Info;
+  bool version = false;
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty when the line was understood
+  bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();
+
+}  // namespace sk

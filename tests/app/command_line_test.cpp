@@ -1,0 +1,54 @@
+// The command line either yields the options it names or one line that says what was wrong.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace sk {
+namespace {
+
+TEST(CommandLine, OptionsAreRead) {
+  auto r = ParseCommandLine({"--headless", "--size", "720x1280", "--seconds", "2.5", "--attempts", "3", "--seed",
+                             "42", "--screenshot", "1.5:a.png", "--log-level", "warning", "--trace", "t.jsonl",
+                             "--trace-every", "10", "--autoplay", "--script", "s.txt", "--levels", "lv", "--data-dir", "d"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  const Options& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.width, 720);
+  EXPECT_EQ(o.height, 1280);
+  EXPECT_EQ(*o.seconds, 2.5);
+  EXPECT_EQ(*o.attempts, 3);
+  EXPECT_EQ(*o.seed, 42u);
+  ASSERT_EQ(o.screenshots.size(), 1u);
+  EXPECT_EQ(o.screenshots[0].time, 1.5);
+  EXPECT_EQ(o.screenshots[0].path, "a.png");
+  EXPECT_EQ(o.logLevel, LogLevel::Warning);
+  EXPECT_EQ(o.traceEvery, 10);
+  EXPECT_EQ(o.script, "s.txt");
+}
+
+TEST(CommandLine, ErrorsNameTheOption) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  std::vector<Case> cases = {
+      {{"--size", "540"}, "--size: expected WxH with sizes from 1 to 16384, got '540'"},
+      {{"--size", "0x10"}, "--size: expected WxH with sizes from 1 to 16384, got '0x10'"},
+      {{"--size"}, "--size needs WxH, for example 540x960"},
+      {{"--seconds", "-1"}, "--seconds: expected a number of seconds >= 0, got '-1'"},
+      {{"--seconds", "nan"}, "--seconds: expected a number of seconds >= 0, got 'nan'"},
+      {{"--attempts", "0"}, "--attempts: expected a whole number >= 1, got '0'"},
+      {{"--seed", "x"}, "--seed: expected a whole number >= 0, got 'x'"},
+      {{"--screenshot", "2.5"}, "--screenshot: expected T:PATH, for example 2.5:shot.png, got '2.5'"},
+      {{"--log-level", "loud"}, "--log-level: expected info, warning, error or off, got 'loud'"},
+      {{"--fly"}, "unknown option '--fly' (see --help)"},
+  };
+  for (auto& c : cases) {
+    auto r = ParseCommandLine(c.args);
+    EXPECT_EQ(r.error, c.error) << c.args[0];
+  }
+}
+
+}  // namespace
+}  // namespace sk
