@@ -87,7 +87,7 @@ enum class MethodArgType { None, Int, Float, Bool, Text };
 
 struct MethodInfo {
   MethodArgType argType = MethodArgType::None;
-  std::function<void(void* self, const MethodArg&)> call;
+  std::function<void(Component* self, const MethodArg&)> call;  // self is the component that listed it
 };
 
 class FieldVisitor {
@@ -102,7 +102,7 @@ class FieldVisitor {
   template <class C>
   void Method(const char* name, void (C::*fn)()) {
     if (!WantsMethods()) return;
-    OnMethod(name, {MethodArgType::None, [fn](void* self, const MethodArg&) { (static_cast<C*>(self)->*fn)(); }});
+    OnMethod(name, {MethodArgType::None, [fn](Component* self, const MethodArg&) { (static_cast<C*>(self)->*fn)(); }});
   }
   template <class C, class A>
   void Method(const char* name, void (C::*fn)(A)) {
@@ -113,7 +113,7 @@ class FieldVisitor {
     else if constexpr (std::is_integral_v<V> || std::is_enum_v<V>) t = MethodArgType::Int;
     else if constexpr (std::is_floating_point_v<V>) t = MethodArgType::Float;
     else t = MethodArgType::Text;
-    OnMethod(name, {t, [fn](void* self, const MethodArg& a) { (static_cast<C*>(self)->*fn)(ArgAs<V>(a)); }});
+    OnMethod(name, {t, [fn](Component* self, const MethodArg& a) { (static_cast<C*>(self)->*fn)(ArgAs<V>(a)); }});
   }
 
   virtual void OnField(const char* name, void* value, const FieldKind& kind) = 0;

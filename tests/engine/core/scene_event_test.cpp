@@ -1,0 +1,53 @@
+// Data-configured calls reach the methods a component registered by name.
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_event.h"
+
+#include <gtest/gtest.h>
+
+namespace sk {
+namespace {
+
+class Target : public Behaviour {
+  SK_COMPONENT(Target)
+ public:
+  std::vector<std::string> log;
+  void Continue() { log.push_back("Continue"); }
+  void SetLevel(int n) { log.push_back("SetLevel " + std::to_string(n)); }
+  void Say(const std::string& s) { log.push_back("Say " + s); }
+  void Reflect(FieldVisitor& v) override {
+    v.Method("Continue", &Target::Continue);
+    v.Method("SetLevel", &Target::SetLevel);
+    v.Method("Say", &Target::Say);
+  }
+};
+SK_REGISTER_COMPONENT(Target)
+
+TEST(SceneEvent, CallsByNameWithArgumentsThenListeners) {
+  Engine engine;
+  auto* t = engine.CreateObject("Controller")->AddComponent<Target>();
+  SceneEvent e;
+  e.calls = {{t, "Continue", nullptr}, {t, "SetLevel", 3}, {t, "Say", "hi"}};
+  e.AddListener([&] { t->log.push_back("listener"); });
+  e.Invoke();
+  EXPECT_EQ(t->log, (std::vector<std::string>{"Continue", "SetLevel 3", "Say hi", "listener"}));
+}
+
+TEST(SceneEvent, BadCallsWarnAndGoneTargetsAreSkipped) {
+  Engine engine;
+  SceneObject* o = engine.CreateObject("Controller");
+  auto* t = o->AddComponent<Target>();
+  LogCapture log;
+  EXPECT_FALSE(CallMethod(*t, "Jump"));
+  EXPECT_TRUE(log.Contains("object 'Controller': component 'Target' has no method 'Jump'", LogLevel::Warning));
+  EXPECT_FALSE(CallMethod(*t, "SetLevel", "three"));
+  EXPECT_TRUE(log.Contains("cannot take the argument \"three\"", LogLevel::Warning));
+  SceneEvent e;
+  e.calls = {{t, "Continue", nullptr}};
+  engine.DestroyNow(o);
+  e.Invoke();  // nothing to call, nothing touched
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace sk
