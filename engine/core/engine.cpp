@@ -11,6 +11,23 @@ Engine*& CurrentEngine() {
   return e;
 }
 
+// A behaviour that throws loses that one call; the error line names it and the frame goes on.
+void ReportThrow(const Behaviour* b, const char* call, const char* what) {
+  Log::Error("{} of '{}' on '{}' threw: {}", call, b ? b->Type().name : std::string("?"),
+             b && b->IsAlive() ? b->GetObject().Path() : std::string("?"), what);
+}
+
+template <class F>
+void Guarded(const Behaviour* b, const char* call, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ReportThrow(b, call, e.what());
+  } catch (...) {
+    ReportThrow(b, call, "unknown exception");
+  }
+}
+
 template <class F>
 void ForEachPreOrder(SceneObject& o, F&& f) {
   f(o);
@@ -114,7 +131,7 @@ void Engine::RunStarts() {
     if (!b->inWorld_ || b->started_ || !b->enabledDelivered_) continue;
     if (DestroyRequestedAbove(*b)) continue;
     b->started_ = true;
-    b->OnStart();
+    Guarded(b, "OnStart", [b] { b->OnStart(); });
   }
 }
 
@@ -123,9 +140,21 @@ void Engine::RunFrameList(uint32_t flag, void (Behaviour::*call)()) {
       flag == kCallsOnFrame ? frameList_ : (flag == kCallsOnLateFrame ? lateList_ : physicsList_);
   // Behaviours that join during the loop are appended and wait for the next frame.
   const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = list[i];
-    if (b->started_ && b->enabledDelivered_) (b->*call)();
+  size_t i = 0;
+  while (i < n) {
+    // One try around the whole loop keeps the common path free of per-call cost.
+    try {
+      for (; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (b->started_ && b->enabledDelivered_) (b->*call)();
+      }
+    } catch (const std::exception& e) {
+      ReportThrow(list[i], "a frame call", e.what());
+      ++i;
+    } catch (...) {
+      ReportThrow(list[i], "a frame call", "unknown exception");
+      ++i;
+    }
   }
 }
 
@@ -134,7 +163,11 @@ void Engine::RunHooks(FrameStage stage) {
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].fn) {
       auto fn = list[i].fn;  // the hook may remove itself
-      fn();
+      try {
+        fn();
+      } catch (const std::exception& e) {
+        Log::Error("an engine hook threw: {}", e.what());
+      }
     }
 }
 
@@ -197,20 +230,20 @@ void Engine::CallCreateAndEnable(Behaviour& b) {
   SceneObject& o = *b.owner_;
   if (!b.created_) {
     b.created_ = true;
-    b.OnCreate();
+    Guarded(&b, "OnCreate", [&b] { b.OnCreate(); });
   }
   if (!b.IsAlive() || b.removing_ || o.removing_ || !o.activeInHierarchy_) return;
   if (b.enabled_ && !b.enabledDelivered_) {
     b.enabledDelivered_ = true;
     if (!b.started_) pendingStart_.push_back(&b);
-    b.OnEnable();
+    Guarded(&b, "OnEnable", [&b] { b.OnEnable(); });
   }
 }
 
 void Engine::CallDisable(Behaviour& b) {
   if (!b.enabledDelivered_) return;
   b.enabledDelivered_ = false;
-  b.OnDisable();
+  Guarded(&b, "OnDisable", [&b] { b.OnDisable(); });
 }
 
 void Engine::RefreshActive(SceneObject& o, bool parentActive) {
@@ -409,7 +442,7 @@ void Engine::RemoveTree(SceneObject& root) {
     for (size_t i = 0; i < o->components_.size(); ++i)
       if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()); b && b->created_ && !b->removing_) {
         b->removing_ = true;
-        b->OnDestroy();
+        Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
       }
   // Objects added below a removed object during its callbacks were refused, so `all` is the whole tree.
   for (SceneObject* o : all) {
@@ -433,7 +466,7 @@ void Engine::RemoveComponent(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     routines_.StopAllOf(b);
     CallDisable(*b);
-    if (b->created_) b->OnDestroy();
+    if (b->created_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
     routines_.StopAllOf(b);
     LeaveWorld(*b);
   }

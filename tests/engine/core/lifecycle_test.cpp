@@ -340,3 +340,36 @@ TEST_F(LifecycleTest, FrameListsSkipTypesThatDoNotOverride) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+class Thrower : public Behaviour {
+  SK_COMPONENT(Thrower)
+ public:
+  int frames = 0;
+  void OnCreate() override { throw std::runtime_error("bad create"); }
+  void OnFrame() override {
+    ++frames;
+    throw std::runtime_error("bad frame");
+  }
+};
+SK_REGISTER_COMPONENT(Thrower)
+
+TEST(LifecycleErrors, AThrowingCallbackIsReportedAndTheFrameGoesOn) {
+  Engine engine;
+  LogCapture log;
+  auto* t = engine.CreateObject("T")->AddComponent<Thrower>();
+  auto* after = engine.CreateObject("After")->AddComponent<Recorder>();
+  after->tag = "After";
+  g_calls.clear();
+  engine.Frame(1.0 / 60);
+  engine.Frame(1.0 / 60);
+  EXPECT_TRUE(log.Contains("OnCreate of 'Thrower' on 'T' threw: bad create", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("a frame call of 'Thrower' on 'T' threw: bad frame", LogLevel::Error));
+  EXPECT_EQ(t->frames, 2);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "After.OnFrame@2"), 1) << "the behaviour after it still runs";
+}
+
+}  // namespace
+}  // namespace sk
