@@ -1,0 +1,125 @@
+// The JSON converter that the preference managers use for object values: Serialize turns a value into JSON
+// text, Deserialize<T> reads a T back. Which converter runs is chosen at run time (a component named in the
+// settings), so each value type is described once, at compile time, by the ways it can be written and read;
+// a converter uses the way that is its own. Empty (or blank) text reads as the empty value T{} without an
+// error, as nothing stored has nothing to convert; any other text that is not a T fails with JsonError.
+#pragma once
+
+#include "engine/core/json_utility.h"
+#include "engine/core/reflect.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+
+namespace sk {
+
+// A value that cannot be written, or text that cannot be read as the wanted type: one line naming both.
+struct JsonError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The readable name of a C++ type, for messages.
+std::string JsonTypeDisplayName(const std::type_info& type);
+
+template <class T>
+concept EngineJsonType = requires(const T& c, T& m, const Json& cj, SaveContext& s, LoadContext& l) {
+  FieldCodec<T>::Save(c, s);
+  FieldCodec<T>::Load(m, cj, l);
+};
+
+// The library's own conversion: to_json / from_json found by the library (standard types, or a type's own).
+template <class T>
+concept LibraryJsonType = requires(Json& j, const Json& cj, const T& c, T& m) {
+  nlohmann::adl_serializer<T>::to_json(j, c);
+  nlohmann::adl_serializer<T>::from_json(cj, m);
+};
+
+// How one C++ type is written and read; a missing way is null and the converter that needs it fails.
+struct JsonTypeOps {
+  const std::type_info* type;
+  // The engine's JSON utility (reflected fields, compact). Read leaves the value as it was on failure.
+  std::string (*engineWrite)(const void* value);
+  bool (*engineRead)(std::string_view text, void* value, std::string* error);
+  // Values of the JSON library: the library's own conversion of the type, or else its reflected fields.
+  Json (*libraryWrite)(const void* value);
+  void (*libraryRead)(const Json& json, void* value);  // throws; leaves the value as it was on failure
+};
+
+namespace detail {
+// Plain JSON has no objects to point at: a reference read from it fails.
+void RefuseReferences(const LoadContext& ctx);
+}  // namespace detail
+
+template <class T>
+const JsonTypeOps& JsonTypeOf();
+
+class IJsonConverter {
+ public:
+  virtual ~IJsonConverter() = default;
+
+  template <class T>
+  std::string Serialize(const T& obj) const {
+    return SerializeValue(&obj, JsonTypeOf<T>());
+  }
+
+  template <class T>
+  T Deserialize(std::string_view json) const {
+    T out{};
+    if (json.find_first_not_of(" \t\r\n") == std::string_view::npos) return out;
+    DeserializeValue(json, &out, JsonTypeOf<T>());
+    return out;
+  }
+
+ protected:
+  // Both throw JsonError; `out` holds the read value only when DeserializeValue returns.
+  virtual std::string SerializeValue(const void* obj, const JsonTypeOps& type) const = 0;
+  virtual void DeserializeValue(std::string_view json, void* out, const JsonTypeOps& type) const = 0;
+};
+
+template <class T>
+const JsonTypeOps& JsonTypeOf() {
+  static const JsonTypeOps ops = [] {
+    JsonTypeOps o{&typeid(T), nullptr, nullptr, nullptr, nullptr};
+    if constexpr (EngineJsonType<T>) {
+      o.engineWrite = [](const void* v) -> std::string { return JsonUtility::ToJson(*static_cast<const T*>(v)); };
+      o.engineRead = [](std::string_view text, void* v, std::string* error) -> bool {
+        // A fresh value, so the fields the text leaves out take their construction values.
+        T read{};
+        if (!JsonUtility::FromJson(text, read, error)) return false;
+        *static_cast<T*>(v) = std::move(read);
+        return true;
+      };
+    }
+    if constexpr (LibraryJsonType<T>) {
+      o.libraryWrite = [](const void* v) -> Json { return Json(*static_cast<const T*>(v)); };
+      o.libraryRead = [](const Json& j, void* v) { *static_cast<T*>(v) = j.get<T>(); };
+    } else if constexpr (EngineJsonType<T>) {
+      o.libraryWrite = [](const void* v) -> Json {
+        SaveContext ctx;
+        return FieldCodec<T>::Save(*static_cast<const T*>(v), ctx);
+      };
+      o.libraryRead = [](const Json& j, void* v) {
+        T read{};
+        LoadContext ctx;
+        ctx.file = "JSON";
+        try {
+          FieldCodec<T>::Load(read, j, ctx);
+          detail::RefuseReferences(ctx);
+        } catch (const std::exception& e) {
+          std::string field = ctx.FieldPath();
+          throw JsonError(field.empty() ? std::string(e.what()) : "field '" + field + "': " + e.what());
+        }
+        *static_cast<T*>(v) = std::move(read);
+      };
+    }
+    return o;
+  }();
+  return ops;
+}
+
+}  // namespace sk

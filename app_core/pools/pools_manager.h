@@ -1,0 +1,68 @@
+// One pool per configured template, addressed by the type text each template declares through
+// ITypedElement. Configuration faults are reported as error lines and the next template is tried.
+#pragma once
+
+#include "app_core/pools/pool.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+class ITypedElement {
+ public:
+  virtual ~ITypedElement() = default;
+  virtual std::string TypeAsString() const = 0;
+};
+
+class IPoolsManager {
+ public:
+  virtual ~IPoolsManager() = default;
+  virtual std::vector<std::string> AvailableTypes() const = 0;
+  // A key with no pool throws std::out_of_range, as a map lookup does.
+  virtual SceneObject* Get(const std::string& typeAsString) = 0;
+  template <class T>
+  T* Get(const std::string& typeAsString) {
+    SceneObject* o = Get(typeAsString);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+  template <class T, class TType>
+  T* Get(TType type) requires std::is_enum_v<TType> {
+    const char* name = EnumInfo<TType>::Table().NameOf(static_cast<long long>(type));
+    return Get<T>(name ? std::string(name) : std::to_string(static_cast<long long>(type)));
+  }
+  virtual const SceneObject* GetPrefab(const std::string& typeAsString) = 0;
+  virtual bool Remove(SceneObject* go) = 0;
+  virtual void RemoveAll() = 0;
+  virtual bool Return(SceneObject* go) = 0;
+  virtual void ReturnAll() = 0;
+};
+
+class PoolsManager : public Behaviour, public IPoolsManager {
+  SK_COMPONENT(PoolsManager)
+ public:
+  using IPoolsManager::Get;
+  std::vector<std::string> AvailableTypes() const override;
+  SceneObject* Get(const std::string& typeAsString) override { return _pools.at(typeAsString)->Get(); }
+  const SceneObject* GetPrefab(const std::string& typeAsString) override { return _pools.at(typeAsString)->Prefab(); }
+  bool Remove(SceneObject* go) override;
+  void RemoveAll() override;
+  bool Return(SceneObject* go) override;
+  void ReturnAll() override;
+
+  void OnCreate() override;
+  void Reflect(FieldVisitor& v) override {
+    v.Field("_gameObjectsForPooling", _gameObjectsForPooling);
+    v.Field("_initialCountPerType", _initialCountPerType);
+  }
+
+  std::vector<Ref<SceneObject>> _gameObjectsForPooling;  // templates, set in the scene
+  int _initialCountPerType = 4;
+
+ private:
+  Pool* PoolOf(SceneObject* go);
+  std::map<std::string, Ref<Pool>> _pools;
+};
+
+}  // namespace sk

@@ -1,0 +1,55 @@
+// The framework's settings asset, loaded once from the resources path "AppCoreSettings": which optional
+// managers exist, the start-up services, the JSON converter, the haptics back-end, the project's own
+// preference keys and the first game scene. Without the resource a settings object with the defaults below
+// is used silently.
+#pragma once
+
+#include "app_core/bootstrap/service_initializer.h"
+#include "app_core/scenes/scene_name.h"
+#include "app_core/settings/template_component.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+class AppCoreSettings {
+ public:
+  bool firstSceneConditionEnabled = false;
+  TemplateComponent<BaseSceneLoadCondition> firstSceneLoadCondition;
+  SceneName firstSceneToLoad = SceneName::InitScene;
+  std::vector<std::string> sceneEnums;
+  bool networkManagerEnabled = true;
+  bool inputManagerEnabled = true;
+  bool frameHelpersEnabled = false;
+  std::vector<TemplateComponent<ServiceInitializer>> serviceInitializers;
+  bool tapticEnabled = false;
+  std::vector<std::string> sceneNames;
+
+  // Loaded on first use and kept for the run.
+  static AppCoreSettings& Instance();
+  static std::shared_ptr<AppCoreSettings> Shared();
+  static void SetInstance(std::shared_ptr<AppCoreSettings> settings);
+  static const char* SettingsAssetPath() { return "Assets/Resources/AppCoreSettings.asset"; }
+  static const char* ResourcesPath() { return "AppCoreSettings"; }
+
+  void Reflect(FieldVisitor& v) {
+    v.Field("firstSceneConditionEnabled", firstSceneConditionEnabled);
+    v.Field("firstSceneLoadCondition", firstSceneLoadCondition);
+    v.Field("firstSceneToLoad", firstSceneToLoad);
+    v.Field("sceneEnums", sceneEnums);
+    v.Field("networkManagerEnabled", networkManagerEnabled);
+    v.Field("inputManagerEnabled", inputManagerEnabled);
+    v.Field("frameHelpersEnabled", frameHelpersEnabled);
+    v.Field("serviceInitializers", serviceInitializers);
+    v.Field("tapticEnabled", tapticEnabled);
+    v.Field("sceneNames", sceneNames);
+  }
+};
+
+// Loads a settings object of type T from the resources, or makes one with its defaults.
+template <class T>
+std::shared_ptr<T> LoadOrCreateAsset(const std::string& assetPath, const std::string& resourcesPath);
+
+}  // namespace sk
