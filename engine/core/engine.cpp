@@ -64,6 +64,10 @@ Engine::~Engine() {
   scenes_.clear();
   persistent_.reset();
   graveyard_.clear();
+  // Systems outlive every object, so a component's destructor may still reach its system.
+  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system.reset();
+  systems_.clear();
+  for (auto& list : hooks_) list.clear();
   if (CurrentEngine() == this) CurrentEngine() = previous_;
 }
 

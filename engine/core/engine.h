@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace sk {
@@ -41,6 +42,13 @@ enum class FrameStage {
   Draw,
   FrameEnd,  // after removals and scene changes
   Count
+};
+
+// A per-engine service (physics world, tween manager, sound device ...): made on first use with the engine,
+// owned by it, and freed after its scenes when the engine goes, so a later engine never inherits one.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
 };
 
 class Engine {
@@ -106,6 +114,24 @@ class Engine {
     return out;
   }
   SceneObject* FindObject(std::string_view path);
+
+  // ---- the engine's systems ----
+  // The engine's T, made on first use as T(Engine&).
+  template <class T>
+  T& System() {
+    static_assert(std::is_base_of_v<EngineSystem, T>, "systems derive from EngineSystem");
+    if (T* t = FindSystem<T>()) return *t;
+    auto made = std::make_unique<T>(*this);
+    T& ref = *made;
+    systems_.push_back({&typeid(T), std::move(made)});
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    for (auto& s : systems_)
+      if (*s.type == typeid(T)) return static_cast<T*>(s.system.get());
+    return nullptr;
+  }
 
   // ---- hooks for the engine's systems ----
   int AddHook(FrameStage stage, std::function<void()> fn);
@@ -173,6 +199,11 @@ class Engine {
   std::unique_ptr<PendingLoad> pendingLoad_;
 
   std::array<std::vector<Hook>, static_cast<size_t>(FrameStage::Count)> hooks_;
+  struct SystemSlot {
+    const std::type_info* type;
+    std::unique_ptr<EngineSystem> system;
+  };
+  std::vector<SystemSlot> systems_;
   int nextHookId_ = 1;
   Engine* previous_ = nullptr;
 };

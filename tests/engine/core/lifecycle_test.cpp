@@ -373,3 +373,30 @@ TEST(LifecycleErrors, AThrowingCallbackIsReportedAndTheFrameGoesOn) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+struct Counter : EngineSystem {
+  explicit Counter(Engine& e) { e.AddHook(FrameStage::FrameEnd, [this] { ++frames; }); }
+  ~Counter() override { ++destroyed; }
+  int frames = 0;
+  static inline int destroyed = 0;
+};
+
+TEST(EngineSystems, MadeOnFirstUsePerEngineAndFreedWithIt) {
+  Counter::destroyed = 0;
+  {
+    Engine a;
+    Counter& c = a.System<Counter>();
+    EXPECT_EQ(&a.System<Counter>(), &c);
+    a.Frame(1.0 / 60);
+    EXPECT_EQ(c.frames, 1);
+    Engine b;
+    EXPECT_EQ(b.FindSystem<Counter>(), nullptr) << "a second engine has its own";
+  }
+  EXPECT_EQ(Counter::destroyed, 1);
+}
+
+}  // namespace
+}  // namespace sk
