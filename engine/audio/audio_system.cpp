@@ -1,16 +1,8 @@
 #include "engine/audio/audio_system.h"
 
 #include "engine/audio/silent_audio_device.h"
-#include "engine/core/engine.h"
-
-#include <unordered_map>
 
 namespace sk {
-
-struct AudioSystemAccess {
-  static void Advance(AudioSystem& s, double t) { s.Advance(t); }
-};
-
 namespace {
 
 AudioSystem::DeviceFactory& Factory() {
@@ -18,35 +10,21 @@ AudioSystem::DeviceFactory& Factory() {
   return f;
 }
 
-// Weak: the engine's hook holds the only strong owner, so an engine freed and another made at the same
-// address never inherits the old system.
-std::unordered_map<const Engine*, std::weak_ptr<AudioSystem>>& Systems() {
-  static std::unordered_map<const Engine*, std::weak_ptr<AudioSystem>> m;
-  return m;
-}
-
 }  // namespace
 
-std::shared_ptr<AudioSystem> AudioSystem::CurrentShared() {
-  Engine* engine = Engine::CurrentOrNull();
-  if (!engine) {
-    static std::shared_ptr<AudioSystem> detached = std::make_shared<AudioSystem>();
-    return detached;
-  }
-  auto& systems = Systems();
-  if (auto existing = systems[engine].lock()) return existing;
-  // Drop entries of engines that are gone, so the map stays as small as the number of live engines.
-  std::erase_if(systems, [](const auto& kv) { return kv.second.expired(); });
-  auto system = std::make_shared<AudioSystem>();
-  system->engine_ = engine;
-  systems[engine] = system;
-  engine->AddHook(FrameStage::Input, [system, engine] {
-    AudioSystemAccess::Advance(*system, engine->GetTime().realTime);
-  });
-  return system;
+AudioSystem::AudioSystem() : token_(std::make_shared<AudioSystem* const>(this)) {}
+
+AudioSystem::AudioSystem(Engine& engine) : engine_(&engine), token_(std::make_shared<AudioSystem* const>(this)) {
+  engine.AddHook(FrameStage::Input, [this] { Advance(engine_->GetTime().realTime); });
 }
 
-AudioSystem& AudioSystem::Current() { return *CurrentShared(); }
+AudioSystem::~AudioSystem() = default;
+
+AudioSystem& AudioSystem::Current() {
+  if (Engine* engine = Engine::CurrentOrNull()) return engine->System<AudioSystem>();
+  static AudioSystem* detached = new AudioSystem();  // never freed: sources may ask for it at exit
+  return *detached;
+}
 
 void AudioSystem::SetDeviceFactory(DeviceFactory factory) { Factory() = std::move(factory); }
 

@@ -30,9 +30,9 @@ void SoundSource::Reflect(FieldVisitor& v) {
 
 AudioDevice* SoundSource::VoiceDevice() const {
   if (!voice_) return nullptr;
-  auto system = system_.lock();
-  if (!system || system->DeviceGeneration() != deviceGeneration_) return nullptr;
-  return &system->Device();
+  auto token = system_.lock();
+  if (!token || (*token)->DeviceGeneration() != deviceGeneration_) return nullptr;
+  return &(*token)->Device();
 }
 
 VoiceId SoundSource::Voice() const { return VoiceDevice() ? voice_ : 0; }
@@ -72,16 +72,16 @@ void SoundSource::Play() {
   }
   if (!device) {
     voice_ = 0;
-    auto system = AudioSystem::CurrentShared();
-    device = &system->Device();
+    AudioSystem& system = AudioSystem::Current();
+    device = &system.Device();
     voice_ = device->CreateVoice(clip_.Shared());
     if (!voice_) {
       Log::Warning("SoundSource on '{}': the {} sound device made no voice for '{}'", GetObject().Path(),
                    device->Name(), clip_->Name());
       return;
     }
-    system_ = system;
-    deviceGeneration_ = system->DeviceGeneration();
+    system_ = system.Token();
+    deviceGeneration_ = system.DeviceGeneration();
     voiceClip_ = clip_.Shared();
   }
   PushSettings(*device);

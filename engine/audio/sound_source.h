@@ -87,7 +87,7 @@ class SoundSource : public Behaviour {
   float maxDistance_ = 500;
   bool playOnAwake_ = true;
 
-  std::weak_ptr<AudioSystem> system_;
+  std::weak_ptr<AudioSystem* const> system_;  // empty once the engine's audio system is gone
   uint64_t deviceGeneration_ = 0;
   VoiceId voice_ = 0;
   SoundClipPtr voiceClip_;  // the clip the voice was made for

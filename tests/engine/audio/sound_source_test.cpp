@@ -280,6 +280,12 @@ TEST(AudioSystem, OneDevicePerEngineAdvancedOncePerFrame) {
     for (int i = 0; i < 5; ++i) first.Frame(1.0 / 60);
     EXPECT_EQ(AudioSystem::Current().Advances(), 5u);
     EXPECT_STREQ(AudioDevice::Current().Name(), "silent");
+    // The engine goes with a source still playing: the source is freed before the device it plays on.
+    auto* source = first.CreateObject("Left playing")->AddComponent<SoundSource>();
+    source->SetClip(SoundClip::Silence("hum", 1.0));
+    source->SetLoop(true);
+    source->Play();
+    EXPECT_EQ(Silent().VoiceCount(), 1u);
   }
   // A later engine, possibly at the same address, starts with a system and device of its own.
   Engine second;
