@@ -1,5 +1,6 @@
 #include "engine/core/assets.h"
 
+#include "engine/core/json_utility.h"
 #include "engine/core/log.h"
 
 #include <filesystem>
@@ -40,6 +41,7 @@ struct LoadingGuard {
 };
 
 bool Fail(std::string* error, std::string message) {
+  message = JsonUtility::OneLine(std::move(message));
   if (error) *error = std::move(message);
   else Log::Error("{}", message);
   return false;

@@ -58,6 +58,9 @@ class JsonUtility {
     return true;
   }
 
+  // Control characters (a line break in a key, say) written as escapes, so a message stays one line.
+  static std::string OneLine(std::string message);
+
   // Compact dump that never throws: invalid UTF-8 in a text is replaced, not fatal.
   static std::string Dump(const Json& j, int indent = -1);
 

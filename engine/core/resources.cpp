@@ -14,7 +14,7 @@ bool Resources::LoadFieldsFromFile(const std::string& fullPath, FieldLister& fie
     LoadFields(fields, j, ctx);
   } catch (const std::exception& e) {
     std::string field = ctx.FieldPath();
-    error = name + ": " + (field.empty() ? std::string() : "field '" + field + "': ") + e.what();
+    error = JsonUtility::OneLine(name + ": " + (field.empty() ? std::string() : "field '" + field + "': ") + e.what());
     return false;
   }
   // A settings file stands alone: there are no objects for a reference to name.

@@ -384,10 +384,10 @@ bool BuildObjects(const Json& doc, const std::string& file, std::vector<std::uni
     Builder builder(file);
     builder.BuildDocument(doc, built);
   } catch (const BuildError& e) {
-    error = e.what();
+    error = JsonUtility::OneLine(e.what());
     return false;
   } catch (const std::exception& e) {
-    error = file + ": " + e.what();
+    error = JsonUtility::OneLine(file + ": " + e.what());
     return false;
   }
   roots = std::move(built);

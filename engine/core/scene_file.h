@@ -43,7 +43,8 @@ bool LoadObjectFile(const std::string& path, std::vector<std::unique_ptr<SceneOb
 bool LoadObjectText(std::string_view text, const std::string& file, std::vector<std::unique_ptr<SceneObject>>& roots,
                     std::string& error);
 
-// The document of these trees ({"objects": [...]}). A reference to an object in the set becomes its path from
+// The document of these trees ({"objects": [...]}), as plain objects: a placed prefab is written out whole,
+// with its current values. Values at their defaults (active, no offset, ...) are left out. A reference to an object in the set becomes its path from
 // the top of the set; one that leads outside is saved as null (a warning says so when the path is ambiguous).
 Json SaveObjects(const std::vector<const SceneObject*>& roots);
 // The object and everything below it, as indented JSON for reading (references show their full path).

@@ -254,6 +254,18 @@ TEST_F(SceneFileTest, ReferencesOutsideTheSavedSetAreNull) {
   EXPECT_EQ(both["objects"][0]["components"][0]["fields"]["claw"], (Json{{"ref", "Other"}}));
 }
 
+TEST_F(SceneFileTest, ASavedPathThatNamesAnotherObjectFirstIsWarnedAbout) {
+  Roots roots = Load(R"({"objects": [{"name": "Root",
+      "components": [{"type": "FileCrab", "fields": {"claw": {"ref": "Root/Twin"}}}],
+      "children": [{"name": "Twin"}, {"name": "Twin"}]}]})");
+  auto* crab = roots[0]->GetComponent<FileCrab>();
+  EXPECT_EQ(crab->claw.Get(), roots[0]->Children()[0].get()) << "a path names the first object on it";
+  crab->claw = roots[0]->Children()[1].get();
+  LogCapture log;
+  SaveObjects(View(roots));
+  EXPECT_TRUE(log.Contains("Root/Twin", LogLevel::Warning));
+}
+
 TEST_F(SceneFileTest, DumpIsIndentedWithShortNumbersAndFullPaths) {
   Roots roots = Load(R"({"objects": [{"name": "Root",
       "components": [{"type": "FileKinds", "fields": {"speed": 0.1, "target": {"ref": "Root/Child"}}}],
@@ -294,7 +306,8 @@ TEST_F(SceneFileTest, PlacementsTakeOverridesByTypeAndByPathAndNest) {
   EXPECT_EQ(crab.GetComponent<FileCrab>()->moveRange, 1) << "prefab default";
   EXPECT_EQ(At(roots, "Beach/Crab/Claw/Pincer").GetComponent<FilePincer>()->strength, 7)
       << "\"Type\" is the first of that type on the root or below";
-  EXPECT_EQ(crab.GetComponent<FileCrab>()->claw.Get(), &At(roots, "Beach/Crab/Claw"));
+  EXPECT_EQ(crab.GetComponent<FileCrab>()->claw.Get(), &At(roots, "Reef/Rock"))
+      << "an override's reference is a path of the level, and may point forward";
 
   SceneObject& reef = At(roots, "Reef");
   EXPECT_EQ(reef.GetTransform().LocalPosition(), glm::vec3(0, 0, 60));
@@ -346,6 +359,19 @@ TEST_F(SceneFileTest, ASceneFileLoadsThroughTheRegistry) {
   EXPECT_FALSE(engine.FindObject("Beach/Crab")->ActiveInHierarchy());
   EXPECT_EQ(FileCrab::created, 2) << "the inactive crab waits for its activation";
   EXPECT_EQ(engine.FindObject("Beach")->GetComponent<FileKinds>()->target.Get(), engine.FindObject("Beach/Crab (2)/Claw"));
+}
+
+TEST(SceneFileWithoutEngine, PlacementsNeedNoRunningEngine) {
+  if (Engine::CurrentOrNull()) GTEST_SKIP() << "an engine outlives its test";
+  std::string oldRoot = Assets::Root();
+  Assets::SetRoot(std::string(SK_TEST_FIXTURES_DIR) + "/core");
+  Roots roots;
+  std::string error;
+  EXPECT_TRUE(LoadObjectFile("levels/calm.json", roots, error)) << error;
+  EXPECT_EQ(roots.size(), 2u);
+  EXPECT_EQ(Engine::CurrentOrNull(), nullptr) << "the engine made for the copies is gone";
+  Assets::Clear();
+  Assets::SetRoot(oldRoot);
 }
 
 // ---- broken files ----
