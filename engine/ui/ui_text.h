@@ -1,0 +1,36 @@
+// A text label: the text, its size in canvas units, colour and where it sits inside its rectangle.
+// Laying out glyphs is the renderer's business; this only describes what to show.
+#pragma once
+
+#include "engine/ui/ui_graphic.h"
+
+#include <string>
+
+namespace sk {
+
+enum class UiTextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class UiText final : public UiGraphic {
+  SK_COMPONENT(UiText)
+ public:
+  const std::string& GetText() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  // Below 1 reads as 1.
+  float GetFontSize() const { return fontSize_ >= 1.0f ? fontSize_ : 1.0f; }
+  void SetFontSize(float size) { fontSize_ = size; }
+  UiTextAlignment GetAlignment() const { return alignment_; }
+  void SetAlignment(UiTextAlignment a) { alignment_ = a; }
+  // Where the text's box is anchored inside the rectangle: (0, 0) bottom-left to (1, 1) top-right.
+  Vec2 GetAlignmentPoint() const;
+
+  void Reflect(FieldVisitor& v) override;
+
+ private:
+  std::string text_;
+  float fontSize_ = 36.0f;
+  UiTextAlignment alignment_ = UiTextAlignment::Center;
+};
+
+}  // namespace sk
+
+SK_ENUM(sk::UiTextAlignment, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight)
