@@ -52,14 +52,27 @@ bool Fail(std::string* error, std::string message) {
 void Assets::SetRoot(const std::string& dir) { S().root = dir; }
 const std::string& Assets::Root() { return S().root; }
 
+namespace {
+// Absolute, so that a file named through a relative root and through its absolute path is one asset.
+fs::path RootPath() {
+  fs::path root(S().root);
+  std::error_code ec;
+  if (root.is_relative()) {
+    fs::path abs = fs::absolute(root, ec);
+    if (!ec) root = abs;
+  }
+  return root.lexically_normal();
+}
+}  // namespace
+
 std::string Assets::FullPath(const std::string& path) {
   fs::path p(path);
   if (p.is_absolute()) return p.lexically_normal().string();
-  return (fs::path(S().root) / p).lexically_normal().string();
+  return (RootPath() / p).lexically_normal().string();
 }
 
 std::string Assets::DisplayName(const std::string& fullPath) {
-  fs::path rel = fs::path(fullPath).lexically_normal().lexically_relative(fs::path(S().root).lexically_normal());
+  fs::path rel = fs::path(fullPath).lexically_normal().lexically_relative(RootPath());
   std::string s = rel.string();
   if (s.empty() || s == "." || s.rfind("..", 0) == 0) return fullPath;
   return s;
