@@ -70,9 +70,15 @@ class IJsonConverter {
   template <class T>
   T Deserialize(std::string_view json) const {
     T out{};
-    if (json.find_first_not_of(" \t\r\n") == std::string_view::npos) return out;
-    DeserializeValue(json, &out, JsonTypeOf<T>());
+    DeserializeInto(json, &out, JsonTypeOf<T>());
     return out;
+  }
+
+  // The same for a value whose type is known by its description: blank text leaves `out` as it is, other text
+  // is read into it or fails with JsonError (leaving it as it is).
+  void DeserializeInto(std::string_view json, void* out, const JsonTypeOps& type) const {
+    if (json.find_first_not_of(" \t\r\n") == std::string_view::npos) return;
+    DeserializeValue(json, out, type);
   }
 
  protected:

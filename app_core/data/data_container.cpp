@@ -1,0 +1,24 @@
+#include "app_core/data/data_container.h"
+
+#include "app_core/data/data_manager.h"
+
+namespace sk {
+
+float DataContainer::GetMasterVolume() const {
+  return _dataManager->GetDefaultPrefsManager()->GetFloat(PrefsKey::MasterVolume, 1.0f);
+}
+void DataContainer::SetMasterVolume(float value) {
+  _dataManager->GetDefaultPrefsManager()->SetFloat(PrefsKey::MasterVolume, value);
+}
+float DataContainer::GetMusicVolume() const {
+  return _dataManager->GetDefaultPrefsManager()->GetFloat(PrefsKey::MusicVolume, 1.0f);
+}
+void DataContainer::SetMusicVolume(float value) {
+  _dataManager->GetDefaultPrefsManager()->SetFloat(PrefsKey::MusicVolume, value);
+}
+int DataContainer::GetMoney() const { return _dataManager->GetDefaultPrefsManager()->GetInt(PrefsKey::Money, 0); }
+void DataContainer::SetMoney(int value) { _dataManager->GetDefaultPrefsManager()->SetInt(PrefsKey::Money, value); }
+int DataContainer::GetLevel() const { return _dataManager->GetDefaultPrefsManager()->GetInt(PrefsKey::Level, 0); }
+void DataContainer::SetLevel(int value) { _dataManager->GetDefaultPrefsManager()->SetInt(PrefsKey::Level, value); }
+
+}  // namespace sk

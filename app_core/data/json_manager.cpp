@@ -1,0 +1,35 @@
+#include "app_core/data/json_manager.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(JsonManager)
+
+void JsonManager::OnCreate() {
+  // A destroyed manager counts as absent, so a later one can take its place.
+  if (JsonManager* existing = instance_.Get(); existing && existing != this) {
+    Destroy(&GetObject());
+    return;
+  }
+  instance_ = this;
+  KeepAcrossLoads(&GetObject());
+}
+
+void JsonManager::Configure(JsonClient* jsonClient) {
+  if (instance_.Get() != this) return;
+  if (!jsonClient) {
+    Log::Warning("JsonManager: the settings name no JSON client; using an EngineJsonClient");
+    jsonClient = GetObject().AddComponent<EngineJsonClient>();
+  }
+  _jsonClient = jsonClient;
+}
+
+const JsonClient& JsonManager::Client() const {
+  const JsonClient* client = _jsonClient.Get();
+  if (!client) throw JsonError("JsonManager: no JSON client is set");
+  return *client;
+}
+
+}  // namespace sk

@@ -1,0 +1,45 @@
+// The persistent holder of the JSON converter in use, shared by the preference managers. One per run: a
+// second manager destroys its own object. The converter is the settings' `jsonClient` component itself.
+#pragma once
+
+#include "app_core/data/json_client.h"
+#include "engine/core/component.h"
+
+#include <string>
+#include <string_view>
+
+namespace sk {
+
+class JsonManager final : public Behaviour {
+  SK_COMPONENT(JsonManager)
+
+ public:
+  static JsonManager* Instance() { return instance_.Get(); }
+
+  // Sets the converter from the settings (right after the manager is created). Without one, an
+  // EngineJsonClient is added to the manager's own object (with a warning), so object values still work.
+  // Ignored on a manager that is not the instance.
+  void Configure(JsonClient* jsonClient);
+
+  JsonClient* GetJsonClient() const { return _jsonClient.Get(); }
+
+  // Forward to the converter; JsonError when there is none.
+  template <class T>
+  std::string Serialize(const T& obj) const {
+    return Client().Serialize(obj);
+  }
+  template <class T>
+  T Deserialize(std::string_view json) const {
+    return Client().Deserialize<T>(json);
+  }
+
+  void OnCreate() override;
+
+ private:
+  const JsonClient& Client() const;
+
+  Ref<JsonClient> _jsonClient;
+  static inline Ref<JsonManager> instance_;
+};
+
+}  // namespace sk

@@ -1,0 +1,167 @@
+// Both JSON converters: the same objects round-trip through each, each reads what the other writes, and
+// unreadable text fails with one line naming the converter.
+#include "app_core/data/json_client.h"
+#include "app_core/data/json_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "prefs_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace sk {
+namespace {
+
+using test::Outfit;
+using test::SaveSlot;
+using test::Wardrobe;
+
+struct ClientCase {
+  const char* name;
+  std::unique_ptr<JsonClient> (*make)();
+};
+
+class EachJsonClient : public ::testing::TestWithParam<ClientCase> {
+ protected:
+  std::unique_ptr<JsonClient> client = GetParam().make();
+};
+
+TEST_P(EachJsonClient, RoundTripsReflectedObjectsAndPlainValues) {
+  const SaveSlot slot = test::SampleSlot();
+  const std::string text = client->Serialize(slot);
+  EXPECT_EQ(text.find('\n'), std::string::npos) << "compact: " << text;
+  EXPECT_EQ(text.find(": "), std::string::npos) << "compact: " << text;
+  EXPECT_EQ(client->Deserialize<SaveSlot>(text), slot) << text;
+
+  EXPECT_EQ(client->Deserialize<int>(client->Serialize(-42)), -42);
+  EXPECT_EQ(client->Deserialize<std::string>(client->Serialize(std::string("sun \"&\" sand"))), "sun \"&\" sand");
+  EXPECT_EQ(client->Deserialize<std::vector<int>>(client->Serialize(std::vector<int>{3, 1, 2})),
+            (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(client->Deserialize<Outfit>(client->Serialize(Outfit::Shades)), Outfit::Shades);
+}
+
+TEST_P(EachJsonClient, FieldsLeftOutKeepTheirConstructionValues) {
+  SaveSlot read = client->Deserialize<SaveSlot>(R"({"level":3,"wardrobe":{"coins":9}})");
+  EXPECT_EQ(read.level, 3);
+  EXPECT_EQ(read.wardrobe.coins, 9);
+  EXPECT_EQ(read.wardrobe.owner, "Sunny");
+  EXPECT_TRUE(read.history.empty());
+}
+
+TEST_P(EachJsonClient, EmptyTextReadsAsTheEmptyValue) {
+  for (const char* text : {"", "  \n\t"}) {
+    EXPECT_EQ(client->Deserialize<SaveSlot>(text), SaveSlot{}) << '"' << text << '"';
+    EXPECT_EQ(client->Deserialize<int>(text), 0);
+  }
+}
+
+TEST_P(EachJsonClient, UnreadableTextFailsWithOneLineNamingTheConverter) {
+  const std::vector<std::string> texts = {
+      "{",                                      // cut short
+      "sunscreen",                              // not JSON at all
+      "[1,2]",                                  // a list where an object belongs
+      R"({"level":"seven"})",                   // a text where a number belongs
+      R"({"level":1,"lives":3})",               // a field the type does not have
+      R"({"wardrobe":{"favourite":"Cap"}})",    // no such enumeration member
+      R"({"wardrobe":{"levels":[1,"two"]}})",   // a bad list element
+  };
+  for (const std::string& text : texts) {
+    try {
+      client->Deserialize<SaveSlot>(text);
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const JsonError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(GetParam().name), std::string::npos) << message;
+      EXPECT_NE(message.find("SaveSlot"), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, EachJsonClient,
+    ::testing::Values(ClientCase{"EngineJsonClient", [] { return std::unique_ptr<JsonClient>(new EngineJsonClient); }},
+                      ClientCase{"LibraryJsonClient",
+                                 [] { return std::unique_ptr<JsonClient>(new LibraryJsonClient); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonClients, EachReadsWhatTheOtherWrites) {
+  EngineJsonClient engine;
+  LibraryJsonClient library;
+  const SaveSlot slot = test::SampleSlot();
+  EXPECT_EQ(engine.Serialize(slot), library.Serialize(slot)) << "a reflected struct is written the same way";
+  EXPECT_EQ(library.Deserialize<SaveSlot>(engine.Serialize(slot)), slot);
+  EXPECT_EQ(engine.Deserialize<SaveSlot>(library.Serialize(slot)), slot);
+}
+
+TEST(JsonClients, TypesOnlyTheLibraryKnowsFailOnTheEngineUtility) {
+  EngineJsonClient engine;
+  LibraryJsonClient library;
+  using Scores = std::map<std::string, int>;
+  const Scores scores = {{"calm", 3}, {"windy", 1}};
+  EXPECT_EQ(library.Deserialize<Scores>(library.Serialize(scores)), scores);
+  EXPECT_THROW(engine.Serialize(scores), JsonError);
+  EXPECT_THROW(engine.Deserialize<Scores>(R"({"calm":3})"), JsonError);
+}
+
+// ---- the JSON manager ----
+
+class JsonManagerTest : public ::testing::Test {
+ protected:
+  JsonManager* MakeManager(const char* name = "JsonManager") {
+    return engine.CreateObject(name)->AddComponent<JsonManager>();
+  }
+  Engine engine;
+};
+
+TEST_F(JsonManagerTest, UsesTheConfiguredClientItself) {
+  // The client is a component of a template object, as the settings asset names it.
+  auto templateObject = SceneObject::CreateDetached("JsonClientTemplate");
+  auto* library = templateObject->AddComponent<LibraryJsonClient>();
+  JsonManager* manager = MakeManager();
+  manager->Configure(library);
+  EXPECT_EQ(JsonManager::Instance(), manager);
+  EXPECT_EQ(manager->GetJsonClient(), library) << "no copy is made";
+  EXPECT_EQ(manager->GetObject().GetScene(), &engine.PersistentScene());
+  const SaveSlot slot = test::SampleSlot();
+  EXPECT_EQ(manager->Deserialize<SaveSlot>(manager->Serialize(slot)), slot);
+}
+
+TEST_F(JsonManagerTest, WithoutAClientFallsBackToTheEngineUtilityWithAWarning) {
+  JsonManager* manager = MakeManager();
+  EXPECT_THROW(manager->Serialize(1), JsonError) << "before it is configured there is no converter";
+  LogCapture log;
+  manager->Configure(nullptr);
+  EXPECT_TRUE(log.Contains("no JSON client", LogLevel::Warning));
+  ASSERT_NE(manager->GetJsonClient(), nullptr);
+  EXPECT_EQ(manager->GetJsonClient()->Type().name, "EngineJsonClient");
+  EXPECT_EQ(manager->Serialize(5), "5");
+}
+
+TEST_F(JsonManagerTest, ASecondManagerDestroysItsOwnObjectAndChangesNothing) {
+  LibraryJsonClient library;
+  EngineJsonClient other;
+  JsonManager* first = MakeManager();
+  first->Configure(&library);
+  JsonManager* second = MakeManager("JsonManager2");
+  Ref<SceneObject> secondObject(&second->GetObject());
+  second->Configure(&other);
+  EXPECT_EQ(JsonManager::Instance(), first);
+  EXPECT_EQ(first->GetJsonClient(), &library);
+  engine.Frame(1.0 / 60);
+  EXPECT_FALSE(secondObject) << "removed at the end of the frame";
+  EXPECT_EQ(JsonManager::Instance(), first);
+}
+
+TEST_F(JsonManagerTest, ADestroyedManagerCanBeReplaced) {
+  JsonManager* first = MakeManager();
+  engine.DestroyNow(&first->GetObject());
+  EXPECT_EQ(JsonManager::Instance(), nullptr);
+  JsonManager* second = MakeManager();
+  EXPECT_EQ(JsonManager::Instance(), second);
+}
+
+}  // namespace
+}  // namespace sk
