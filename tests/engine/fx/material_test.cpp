@@ -3,6 +3,8 @@
 #include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_file.h"
+#include "engine/fx/particle_effect.h"
 #include "engine/fx/material.h"
 #include "engine/fx/renderer.h"
 #include "engine/fx/texture.h"
@@ -254,6 +256,59 @@ TEST(TextureTest, MadeByCode) {
   EXPECT_TRUE(log.Contains("texture width 0 is below 1", LogLevel::Warning));
   EXPECT_EQ(Texture::FromPixels(2, 2, std::vector<uint8_t>(15), "odd"), nullptr);
   EXPECT_TRUE(log.Contains("texture 'odd'", LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+// Objects from a file share the material it names, and their effect plays as configured.
+class FxFixtureRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    oldRoot = Assets::Root();
+    Assets::SetRoot(SK_TEST_FIXTURES_DIR);
+  }
+  void TearDown() override {
+    Assets::Clear();
+    Assets::SetRoot(oldRoot);
+  }
+  std::string oldRoot;
+};
+
+TEST_F(FxFixtureRoot, TwoCopiesOfABodyShareTheirSkinMaterial) {
+  Engine engine;
+  std::vector<Renderer*> renderers;
+  std::vector<ParticleEffect*> effects;
+  for (int i = 0; i < 2; ++i) {
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    std::string error;
+    ASSERT_TRUE(LoadObjectFile("fx/body.json", roots, error)) << error;
+    SceneObject* body = engine.Adopt(std::move(roots.front()));
+    renderers.push_back(body->GetComponent<Renderer>());
+    effects.push_back(body->GetComponentInChildren<ParticleEffect>());
+  }
+  ASSERT_TRUE(renderers[0]->GetMaterial());
+  EXPECT_EQ(renderers[0]->GetMaterial(), renderers[1]->GetMaterial());
+  EXPECT_EQ(renderers[0]->GetMaterial()->Shader(), "Skin");
+
+  // What the tan model does every frame: both bodies show it.
+  renderers[0]->GetMaterial()->SetFloat("_TanAmount", 0.6f);
+  renderers[0]->GetMaterial()->SetColor("_TanColor", Color(0.8f, 0.5f, 0.3f, 1));
+  EXPECT_FLOAT_EQ(renderers[1]->GetMaterial()->GetFloat("_TanAmount"), 0.6f);
+  EXPECT_EQ(renderers[1]->GetMaterial()->GetColor("_TanColor"), Color(0.8f, 0.5f, 0.3f, 1));
+
+  engine.Frame(1.0 / 60);
+  for (ParticleEffect* e : effects) {
+    EXPECT_EQ(e->ParticleCount(), 12u);
+    EXPECT_EQ(e->Settings().simulationSpace, ParticleSpace::World);
+    for (const Particle& p : e->Particles()) EXPECT_LE(glm::distance(p.position, Vec3(0, 1, 0)), 0.2f + 1e-4f);
+  }
+  for (int i = 0; i < 60; ++i) engine.Frame(1.0 / 60);
+  EXPECT_EQ(effects[0]->ParticleCount(), 0u);  // lives of at most 0.8 s
+  EXPECT_FALSE(effects[0]->IsPlaying());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Buttons and tap areas driven by the engine's input, frame by frame: clicks inside and outside, presses
 // that leave, non-interactable and inactive controls, controls covered by others, scene-configured calls.
 #include "engine/core/scene_event.h"
+#include "engine/core/scene_file.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_image.h"
@@ -12,20 +13,21 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace sk {
 namespace {
 
-class Controller : public Behaviour {
-  SK_COMPONENT(Controller)
+class UiTestController : public Behaviour {
+  SK_COMPONENT(UiTestController)
  public:
   int continues = 0;
   void Continue() { ++continues; }
-  void Reflect(FieldVisitor& v) override { v.Method("Continue", &Controller::Continue); }
+  void Reflect(FieldVisitor& v) override { v.Method("Continue", &UiTestController::Continue); }
 };
-SK_REGISTER_COMPONENT(Controller)
+SK_REGISTER_COMPONENT(UiTestController)
 
 // One frame's worth of raw pointer events.
 struct Step {
@@ -188,7 +190,7 @@ TEST(UiButtonTest, SceneCallsRunFirstThenListenersWhichCanBeRemoved) {
   PointerRig t;
   Engine& engine = t.engine;
   UiButton* button = t.button;
-  auto* controller = engine.CreateObject("GameController")->AddComponent<Controller>();
+  auto* controller = engine.CreateObject("GameController")->AddComponent<UiTestController>();
   button->OnClick.calls.push_back({controller, "Continue", nullptr});
   std::vector<std::string> order;
   button->OnClick.calls.push_back({controller, "Continue", nullptr});
@@ -251,6 +253,42 @@ TEST(UiRaycastTest, ListsTargetsTopmostFirst) {
   EXPECT_EQ(hits[1], buttonObject);
   EXPECT_EQ(UiPressHandlerOf(hits[0]), buttonObject);
   EXPECT_EQ(UiRaycast(kOutside), nullptr);
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+// A page as a scene file: its button calls the controller's Continue by name, its group halves the opacity.
+TEST(UiSceneFileTest, APageFromDataClicksThroughToItsBoundMethod) {
+  Engine engine;
+  test::ApplyScreen(engine, 540, 960);
+  std::vector<std::unique_ptr<SceneObject>> roots;
+  std::string error;
+  ASSERT_TRUE(LoadObjectFile(std::string(SK_TEST_FIXTURES_DIR) + "/ui/result_page.json", roots, error)) << error;
+  for (auto& r : roots) engine.Adopt(std::move(r));
+
+  auto* controller = FindAnyObjectOfType<UiTestController>();
+  SceneObject* button = engine.FindObject("Canvas/WinPage/ContinueButton");
+  ASSERT_TRUE(controller && button);
+  // Bottom centre, 200 canvas units up, 400 x 120 units, at half a pixel per unit.
+  EXPECT_EQ(button->GetComponent<UiRect>()->GetScreenRect(), (ScreenRect{{170, 100}, {370, 160}}));
+  EXPECT_FLOAT_EQ(button->GetComponent<UiImage>()->GetEffectiveColor().a, 0.5f);
+  auto* meter = engine.FindObject("Canvas/WinPage/TanMeter")->GetComponent<UiImage>();
+  EXPECT_EQ(meter->GetFilledScreenRect(), (ScreenRect{{20, 280}, {50, 380}}));
+
+  InputState& in = engine.GetInput();
+  in.PointerDown(0, {270, 130});  // on the label, which passes the press to the button
+  engine.Frame(1.0 / 60);
+  in.PointerUp(0);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(controller->continues, 1);
+  in.PointerDown(0, {45, 300});  // on the meter, which is no target: nothing
+  in.PointerUp(0);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(controller->continues, 1);
 }
 
 }  // namespace
