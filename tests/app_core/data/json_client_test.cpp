@@ -66,6 +66,7 @@ TEST_P(EachJsonClient, UnreadableTextFailsWithOneLineNamingTheConverter) {
       R"({"level":1,"lives":3})",               // a field the type does not have
       R"({"wardrobe":{"favourite":"Cap"}})",    // no such enumeration member
       R"({"wardrobe":{"levels":[1,"two"]}})",   // a bad list element
+      std::string(100000, '[') + std::string(100000, ']'),  // nested far too deep
   };
   for (const std::string& text : texts) {
     try {
