@@ -63,6 +63,8 @@ Engine::~Engine() {
   pendingStart_.clear();
   scenes_.clear();
   persistent_.reset();
+  pendingLoad_.reset();
+  destroyQueue_.clear();
   graveyard_.clear();
   // Systems outlive every object, so a component's destructor may still reach its system.
   for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system.reset();

@@ -3,6 +3,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace sk {
@@ -19,6 +20,16 @@ std::string JsonTypeName(const Json& j) {
     case Json::value_t::object: return "an object";
     default: return "an unreadable value";
   }
+}
+
+double ShortestDouble(float v) {
+  if (!std::isfinite(v)) return v;
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  if (ec != std::errc()) return v;
+  double d = v;
+  std::from_chars(buf, end, d);
+  return d;
 }
 
 std::string LoadContext::FieldPath() const {
@@ -111,12 +122,18 @@ void LoadFloats(const Json& j, float* out, int n, const char* what) {
 
 Json SaveFloats(const float* v, int n) {
   Json a = Json::array();
-  for (int i = 0; i < n; ++i) a.push_back(v[i]);
+  for (int i = 0; i < n; ++i) a.push_back(ShortestDouble(v[i]));
   return a;
 }
 
 Json SaveQuat(const glm::quat& q) {
   glm::vec3 e = EulerAngles(q);
+  // Angles a hair off a round value (89.99999) are saved round when that is still the same rotation, so files
+  // stay readable and do not drift from save to save.
+  glm::vec3 rounded = glm::round(e * 1000.f) / 1000.f;
+  for (int i = 0; i < 3; ++i)
+    if (rounded[i] >= 360.f) rounded[i] -= 360.f;
+  if (QuatAngle(Euler(rounded), q) <= 1e-3f) e = rounded;
   // Euler angles read back to the same rotation only up to rounding; keep the quaternion when that matters.
   if (QuatAngle(Euler(e), q) > 1e-3f) return Json::array({q.x, q.y, q.z, q.w});
   return SaveFloats(&e[0], 3);
@@ -168,8 +185,6 @@ void LoadReference(const Json& j, LoadContext& c, const char* wanted, bool wants
   if (j.contains("component")) {
     if (!j["component"].is_string()) throw FieldError("the \"component\" of a reference must be a type name");
     f.componentType = j["component"].get<std::string>();
-  } else if (!wantsObject) {
-    f.componentType = "";
   }
   f.assign = std::move(assign);
   f.wanted = wanted;
@@ -178,7 +193,9 @@ void LoadReference(const Json& j, LoadContext& c, const char* wanted, bool wants
 
 }  // namespace detail
 
-Json FieldCodec<Color>::Save(const Color& c, SaveContext&) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json FieldCodec<Color>::Save(const Color& c, SaveContext&) {
+  return Json::array({ShortestDouble(c.r), ShortestDouble(c.g), ShortestDouble(c.b), ShortestDouble(c.a)});
+}
 
 void FieldCodec<Color>::Load(Color& c, const Json& j, LoadContext&) {
   if (j.is_string()) {

@@ -8,8 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -247,10 +249,16 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 // ---- plain values ----
 
 std::string JsonTypeName(const Json& j);
+// The double whose shortest text is the float's shortest text: 0.1f saves as 0.1, not 0.10000000149011612.
+double ShortestDouble(float v);
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
-  static Json Save(const T& v, SaveContext&) { return v; }
+  static Json Save(const T& v, SaveContext&) {
+    // A float saved as its shortest decimal text reads back to the same float and keeps files readable.
+    if constexpr (std::is_same_v<T, float>) return ShortestDouble(v);
+    else return v;
+  }
   static void Load(T& v, const Json& j, LoadContext&) {
     if constexpr (std::is_same_v<T, bool>) {
       if (!j.is_boolean()) throw FieldError("expected true or false, got " + JsonTypeName(j));
@@ -269,16 +277,21 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
             throw FieldError("number " + j.dump() + " is out of range");
           v = static_cast<T>(j.get<uint64_t>());
         }
-      } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>())) &&
-                 std::abs(j.get<double>()) < 9e15) {
+      } else if (j.is_number_float() && std::isfinite(j.get<double>()) && std::trunc(j.get<double>()) == j.get<double>()) {
         // 3.0 written by a tool that prints every number as a float is still the whole number 3.
-        v = static_cast<T>(j.get<double>());
+        double d = j.get<double>();
+        if (d < static_cast<double>(std::numeric_limits<T>::min()) || d > static_cast<double>(std::numeric_limits<T>::max()))
+          throw FieldError("number " + j.dump() + " is out of range");
+        v = static_cast<T>(d);
       } else {
         throw FieldError("expected a whole number, got " + JsonTypeName(j));
       }
     } else {
       if (!j.is_number()) throw FieldError("expected a number, got " + JsonTypeName(j));
-      v = static_cast<T>(j.get<double>());
+      double d = j.get<double>();
+      if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        throw FieldError("number " + j.dump() + " is out of range");
+      v = static_cast<T>(d);
     }
   }
   static void Copy(T& d, const T& s, CopyContext&) { d = s; }

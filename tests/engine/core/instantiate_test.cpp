@@ -2,6 +2,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/field_codecs.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,49 @@ TEST(TransformHierarchy, MovingUnderAnInactiveParentDisables) {
   EXPECT_FALSE(l->IsActiveAndEnabled());
   o->GetTransform().SetParent(nullptr);
   EXPECT_TRUE(l->IsActiveAndEnabled());
+}
+
+}  // namespace
+}  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST(FieldCodecs, NumbersOutOfTheirTypesRangeAreRefused) {
+  struct Case {
+    const char* json;
+    bool ok;
+  };
+  // Loaded into an int field and a float field each.
+  std::vector<std::pair<Case, Case>> cases = {
+      {{"3", true}, {"3", true}},
+      {{"3.0", true}, {"0.5", true}},
+      {{"3000000000.0", false}, {"1e39", false}},
+      {{"-3000000000", false}, {"-1e39", false}},
+      {{"2.5", false}, {"\"x\"", false}},
+  };
+  for (auto& [forInt, forFloat] : cases) {
+    LoadContext c;
+    int i = 7;
+    float f = 7;
+    bool intOk = true, floatOk = true;
+    try {
+      FieldCodec<int>::Load(i, Json::parse(forInt.json), c);
+    } catch (const FieldError&) {
+      intOk = false;
+    }
+    try {
+      FieldCodec<float>::Load(f, Json::parse(forFloat.json), c);
+    } catch (const FieldError&) {
+      floatOk = false;
+    }
+    EXPECT_EQ(intOk, forInt.ok) << forInt.json;
+    EXPECT_EQ(floatOk, forFloat.ok) << forFloat.json;
+    if (!forInt.ok) EXPECT_EQ(i, 7) << "a refused value leaves the field alone";
+  }
+  SaveContext s;
+  EXPECT_EQ(FieldCodec<float>::Save(0.1f, s).dump(), "0.1");
+  EXPECT_EQ(FieldCodec<glm::quat>::Save(Euler(0, 90, 0), s).dump(), "[0.0,90.0,0.0]");
 }
 
 }  // namespace
