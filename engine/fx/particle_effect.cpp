@@ -67,6 +67,8 @@ void ParticleSettings::Reflect(FieldVisitor& v) {
   v.Field("colorOverLifetime", colorOverLifetime);
 }
 
+size_t ParticleSettings::Cap() const { return static_cast<size_t>(Clamp(maxParticles, 0, kParticleLimit)); }
+
 ParticleEffect::~ParticleEffect() { Leave(); }
 
 void ParticleEffect::Reflect(FieldVisitor& v) { settings_.Reflect(v); }
@@ -149,7 +151,7 @@ void ParticleEffect::Emit(int count) { EmitNow(count); }
 void ParticleEffect::EmitNow(int count) {
   if (count <= 0) return;
   const ParticleSettings& s = settings_;
-  const size_t cap = static_cast<size_t>(std::max(0, s.maxParticles));
+  const size_t cap = s.Cap();
   if (particles_.size() >= cap) return;
   const size_t want = std::min(cap, static_cast<size_t>(kReserveLimit));
   if (particles_.capacity() < want) particles_.reserve(want);
@@ -223,7 +225,7 @@ void ParticleEffect::Simulate(float dt) {
       emitCarry_ -= whole;
       count += whole;
     }
-    EmitNow(static_cast<int>(std::min(count, static_cast<double>(std::max(0, s.maxParticles)))));
+    EmitNow(static_cast<int>(std::min(count, static_cast<double>(s.Cap()))));
 
     remaining -= step;
     time_ = t1;

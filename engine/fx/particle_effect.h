@@ -61,7 +61,7 @@ struct ParticleSettings {
   bool playOnAwake = true;
   bool looping = true;
   float duration = 5.0f;  // one cycle; shorter than kMinDuration counts as kMinDuration
-  int maxParticles = 1000;
+  int maxParticles = 1000;  // live particles at most; at most kParticleLimit whatever is asked
   FloatRange startLifetime{5.0f};
   FloatRange startSpeed{5.0f};
   FloatRange startSize{1.0f};
@@ -74,6 +74,9 @@ struct ParticleSettings {
   ColorOverLifetime colorOverLifetime;
 
   static constexpr float kMinDuration = 0.05f;
+  // A typo of a few zeros in a data file must not ask for gigabytes.
+  static constexpr int kParticleLimit = 100000;
+  size_t Cap() const;
 
   void Reflect(FieldVisitor& v);
 };

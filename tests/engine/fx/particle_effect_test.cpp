@@ -85,6 +85,12 @@ TEST_F(ParticleTest, CountsAfterBurstsRatesAndCaps) {
          s.maxParticles = 100;
        },
        1, 100},
+      {"a cap beyond the limit is the limit",
+       [](ParticleSettings& s) {
+         s.bursts = {{0, 2000000000}};
+         s.maxParticles = 2000000000;
+       },
+       1, ParticleSettings::kParticleLimit},
       {"zero cap", [](ParticleSettings& s) { s.bursts = {{0, 5}}; s.maxParticles = 0; }, 1, 0},
       {"lifetime not positive emits nothing", [](ParticleSettings& s) { s.bursts = {{0, 5}}; s.startLifetime = 0; }, 1, 0},
       {"dead particles are removed",
