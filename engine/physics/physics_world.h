@@ -1,0 +1,149 @@
+// The physics world of one engine: its enabled colliders and bodies, their contact pairs, and queries.
+// The world is made on first use and runs once per physics step, after the behaviours' OnPhysicsStep: pending
+// body moves land, every collider's pose is read, then contact pairs are found and OnTriggerEnter, Stay and
+// Exit go to the enabled behaviours of both objects, pair by pair in the order the colliders joined.
+// A pair needs two overlapping enabled colliders, at least one a trigger and at least one belonging to a body
+// (two colliders of the same body never pair). A collider that leaves the world (disabled, deactivated,
+// destroyed) drops its pairs without exit calls; back inside, it gets enter again at the next step.
+// Calls may change the world freely: they run over a snapshot and each re-checks that both colliders live.
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/physics/broad_phase.h"
+#include "engine/physics/shapes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+class Behaviour;
+class Collider;
+class Engine;
+
+enum class TriggerQuery { Include, Ignore };
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vec3 point{0.f};
+  Vec3 normal{0.f};
+  float distance = 0.f;
+};
+
+class PhysicsWorld {
+ public:
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The current engine's world (a detached one, never stepped, when no engine exists).
+  static PhysicsWorld& Current();
+  static PhysicsWorld& Of(Engine& engine);
+  // World gravity of the current engine, (0, -9.81, 0) unless set.
+  static Vec3 Gravity();
+  static void SetGravity(Vec3 gravity);
+  // The body a collider moves with, searched on its object and then up its parents.
+  static Behaviour* FindBody(const Collider& collider);
+
+  // One physics step; the engine's physics-step hook runs it. A call from inside a contact call is refused.
+  void Step();
+  // Reads every collider's pose now. Queries otherwise use the poses read by the last step, or by the
+  // first query of the frame, whichever came later.
+  void SyncTransforms();
+
+  // The nearest collider along the ray (direction need not be unit); colliders the ray starts inside are
+  // not hit.
+  bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+               TriggerQuery triggers = TriggerQuery::Include);
+  // Colliders overlapping the sphere, in the order they joined the world.
+  std::vector<Collider*> OverlapSphere(Vec3 center, float radius, TriggerQuery triggers = TriggerQuery::Include);
+
+  size_t ColliderCount() const { return broad_.Count(); }
+  size_t PairCount() const { return pairs_.size(); }
+  uint64_t StepCount() const { return steps_; }
+  float CellSize() const { return broad_.CellSize(); }
+  // Broad-phase cell edge in metres (4 by default); false, with an error line, for a non-positive size.
+  bool SetCellSize(float size);
+  // Empty when the world's tables agree with each other; otherwise what is wrong, for tests.
+  std::string Validate() const;
+
+  // ---- for colliders, bodies and the character mover ----
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Refresh(Collider& collider);  // its fields changed
+  // `tearingDown`: called from a destructor, when the tree around the body is already going.
+  void AddBody(Behaviour& body);
+  void RemoveBody(Behaviour& body, bool tearingDown = false);
+  Behaviour* BodyOf(const Collider& collider);
+  struct SolidContact {
+    Collider* collider;
+    ShapeContact contact;
+    Shape shape;  // the collider's shape as the world holds it
+  };
+  // Contacts of the capsule with non-trigger colliders that do not belong to `ignoreBody`, in join order.
+  void CapsuleContacts(const CapsuleShape& capsule, const Behaviour* ignoreBody, std::vector<SolidContact>& out);
+  // Syncs unless a step or a query already did during this frame.
+  void SyncIfStale();
+
+ private:
+  explicit PhysicsWorld(Engine* engine);
+
+  struct Link {  // one object of a collider's parent chain, as last read
+    ObjectHandle object;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  struct Proxy {
+    Collider* collider = nullptr;  // null: a free slot
+    uint32_t serial = 0;           // join order; a new one each time the collider joins
+    bool trigger = false;
+    bool bodyDirty = true;
+    Behaviour* body = nullptr;
+    std::vector<Link> chain;
+    Shape shape;
+    Aabb box;
+  };
+  struct Pair {
+    uint64_t key;  // earlier serial in the high half
+    uint32_t a, b;  // slots, a joined first
+  };
+  enum class Kind : uint8_t { Enter, Stay, Exit };
+  struct Event {
+    Kind kind;
+    Pair pair;
+  };
+
+  bool ChainMatches(const Proxy& p) const;
+  void Rebuild(uint32_t slot);
+  void RefreshBody(Proxy& p);
+  void MarkBodiesBelow(Behaviour& body);
+  void ApplyBodyMoves();
+  void FindPairs();
+  void BuildEvents();
+  void Dispatch();
+  bool Live(uint32_t slot, uint32_t serial) const {
+    return slot < proxies_.size() && proxies_[slot].collider && proxies_[slot].serial == serial;
+  }
+  void Deliver(Kind kind, Collider* self, Collider* other);
+
+  Engine* engine_;
+  Vec3 gravity_{0.f, -9.81f, 0.f};
+  std::vector<Proxy> proxies_;
+  std::vector<uint32_t> free_;
+  std::vector<Behaviour*> bodies_;  // join order; kinematic moves are applied in it
+  std::vector<uint32_t> queried_;   // slots of colliders that belong to a body
+  std::vector<Pair> pairs_, found_;
+  std::vector<Event> events_;
+  std::vector<ObjectHandle> snapshot_;
+  std::vector<uint32_t> scratch_;  // query results, never held across game code
+  BroadPhase broad_;
+  uint32_t nextSerial_ = 0;
+  uint64_t steps_ = 0;
+  uint64_t lastSyncFrame_ = UINT64_MAX;
+  bool stepping_ = false;
+};
+
+}  // namespace sk
