@@ -48,8 +48,8 @@ BENCHMARK(BM_FrameOf200AnimatorsWith10Tracks)->Unit(benchmark::kMicrosecond);
 void BM_AnimatorStepOf200AnimatorsWith10Tracks(benchmark::State& state) {
   Engine engine;
   Populate(engine, 200);
-  auto manager = AnimatorManager::For(engine);
-  for (auto _ : state) manager->Update(1.f / 60);
+  AnimatorManager& manager = engine.System<AnimatorManager>();
+  for (auto _ : state) manager.Update(1.f / 60);
 }
 BENCHMARK(BM_AnimatorStepOf200AnimatorsWith10Tracks)->Unit(benchmark::kMicrosecond);
 

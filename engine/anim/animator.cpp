@@ -1,6 +1,5 @@
 #include "engine/anim/animator.h"
 
-#include "engine/anim/anim_assets.h"
 #include "engine/anim/animator_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -25,7 +24,7 @@ uint64_t NextSequence() {
 SK_REGISTER_COMPONENT(Animator)
 
 void Animator::Reflect(FieldVisitor& v) {
-  v.Field("_graph", graphPath_);
+  v.Field("_graph", graphAsset_);
   v.Field("_applyRootMotion", applyRootMotion_);
   v.Field("_speed", speed_);
 }
@@ -37,14 +36,7 @@ std::string Animator::Who() const { return "object '" + GetObject().Path() + "':
 void Animator::EnsureGraph() const {
   if (graphTried_) return;
   graphTried_ = true;
-  if (graphPath_.empty()) return;
-  std::string error;
-  auto g = AnimAssets::LoadGraph(graphPath_, &error);
-  if (!g) {
-    Log::Error("{} graph: {}", Who(), error);
-    return;
-  }
-  Bind(std::move(g));
+  if (graphAsset_) Bind(graphAsset_.Shared());
 }
 
 void Animator::Bind(std::shared_ptr<const AnimationGraph> graph) const {
@@ -61,11 +53,12 @@ void Animator::Bind(std::shared_ptr<const AnimationGraph> graph) const {
   current_.state = graph_->defaultState;
 }
 
-bool Animator::SetGraphPath(std::string path) {
-  graphPath_ = std::move(path);
-  graphTried_ = false;
-  Bind(nullptr);
-  EnsureGraph();
+bool Animator::SetGraphPath(const std::string& path) {
+  std::string error;
+  graphAsset_ = Asset<AnimationGraph>::Load(path, &error);
+  graphTried_ = true;
+  Bind(graphAsset_.Shared());
+  if (!graphAsset_) Log::Error("{} graph: {}", Who(), error);
   return graph_ != nullptr;
 }
 
@@ -171,14 +164,15 @@ void Animator::OnCreate() {
 
 void Animator::OnEnable() {
   EnsureGraph();
-  auto m = AnimatorManager::For(Engine::Current());
-  m->Add(*this);
-  manager_ = m;
+  if (Engine* e = Engine::CurrentOrNull()) {
+    manager_ = &e->System<AnimatorManager>();
+    manager_->Add(*this);
+  }
 }
 
 void Animator::OnDisable() {
-  if (auto m = manager_.lock()) m->Remove(*this);
-  manager_.reset();
+  if (manager_) manager_->Remove(*this);
+  manager_ = nullptr;
 }
 
 void Animator::OnDestroy() { OnDisable(); }

@@ -22,12 +22,14 @@
 //   each step, in the object's own facing, instead of being set; off: they are set like any other track.
 // - State and parameters are kept while the animator is disabled.
 //
-// Fields: `_graph` (path of the graph file, relative to the assets root), `_applyRootMotion`, `_speed`
-// (multiplies every state's speed; negative counts as 0). A graph given in code (SetGraph) is not a field,
-// so Instantiate's copy does not carry it.
+// Fields: `_graph` (the graph asset, by path from the assets root), `_applyRootMotion`, `_speed` (multiplies
+// every state's speed; negative counts as 0). A graph given in code (SetGraph) is not a field, so
+// Instantiate's copy does not carry it.
 #pragma once
 
+#include "engine/anim/anim_assets.h"
 #include "engine/anim/animation_graph.h"
+#include "engine/core/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
 
@@ -45,9 +47,10 @@ class Animator final : public Behaviour {
  public:
   void Reflect(FieldVisitor& v) override;
 
-  // Loads and uses the graph at the path now; false (and an error line naming the object) when it cannot.
-  bool SetGraphPath(std::string path);
-  const std::string& GraphPath() const { return graphPath_; }
+  // Loads and uses the graph asset at the path now; false (and an error line naming the object) when it
+  // cannot.
+  bool SetGraphPath(const std::string& path);
+  const std::string& GraphPath() const { return graphAsset_.Path(); }
   // Uses a graph built or loaded in code; parameters take their defaults, the default state plays from 0.
   void SetGraph(std::shared_ptr<const AnimationGraph> graph);
   const AnimationGraph* Graph() const;
@@ -117,14 +120,14 @@ class Animator final : public Behaviour {
   void ApplyState(const Playback& p, float weight);
   Transform* Target(int pathIndex);
 
-  std::string graphPath_;
+  Asset<AnimationGraph> graphAsset_;
   bool applyRootMotion_ = false;
   float speed_ = 1;
 
   uint64_t sequence_ = 0;
-  std::weak_ptr<AnimatorManager> manager_;
+  AnimatorManager* manager_ = nullptr;  // the engine's system; it outlives the engine's objects
 
-  // Loaded on first need, which may be a const query.
+  // Bound on first need, which may be a const query.
   mutable bool graphTried_ = false;
   mutable std::shared_ptr<const AnimationGraph> graph_;
   mutable std::vector<double> values_;  // per parameter: bools and triggers 0 or 1

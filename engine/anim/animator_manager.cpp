@@ -1,26 +1,16 @@
 #include "engine/anim/animator_manager.h"
 
 #include "engine/anim/animator.h"
-#include "engine/core/engine.h"
 
 #include <algorithm>
 
 namespace sk {
 
-std::shared_ptr<AnimatorManager> AnimatorManager::For(Engine& engine) {
-  // The hook owns the manager, so it goes with its engine; a later engine at the same address finds the
-  // entry expired and makes its own.
-  static std::vector<std::pair<Engine*, std::weak_ptr<AnimatorManager>>> managers;
-  std::erase_if(managers, [](auto& m) { return m.second.expired(); });
-  for (auto& [e, m] : managers)
-    if (e == &engine) return m.lock();
-  auto manager = std::make_shared<AnimatorManager>();
-  engine.AddHook(FrameStage::Animators, [manager, &engine] {
-    manager->Update(static_cast<float>(engine.GetTime().deltaTime));
-  });
-  managers.emplace_back(&engine, manager);
-  return manager;
+AnimatorManager::AnimatorManager(Engine& engine) : engine_(engine) {
+  hook_ = engine.AddHook(FrameStage::Animators, [this] { Update(static_cast<float>(engine_.GetTime().deltaTime)); });
 }
+
+AnimatorManager::~AnimatorManager() { engine_.RemoveHook(hook_); }
 
 void AnimatorManager::Insert(const Entry& e) {
   auto at = std::lower_bound(list_.begin(), list_.end(), e.sequence,

@@ -1,23 +1,22 @@
-// One animator manager per engine, made on first use and run from the engine's Animators frame stage on the
-// frame's scaled time. It advances the enabled animators in creation order. Animators enabled during the
-// step join after it; those disabled or destroyed during it are skipped from then on. The manager lives as
-// long as its engine's hook.
+// Advances the enabled animators of one engine in creation order, at FrameStage::Animators, on the scaled
+// frame time. It is the engine's system (Engine::System<AnimatorManager>()), made when the first animator is
+// enabled and freed after the engine's objects. Animators enabled during the step join after it; those
+// disabled or destroyed during it are skipped from then on.
 #pragma once
 
-#include "engine/core/object.h"
+#include "engine/core/engine.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace sk {
 
 class Animator;
-class Engine;
 
-class AnimatorManager {
+class AnimatorManager final : public EngineSystem {
  public:
-  static std::shared_ptr<AnimatorManager> For(Engine& engine);
+  explicit AnimatorManager(Engine& engine);
+  ~AnimatorManager() override;
 
   void Add(Animator& animator);
   void Remove(Animator& animator);
@@ -30,6 +29,9 @@ class AnimatorManager {
     Ref<Animator> animator;
   };
   void Insert(const Entry& e);
+
+  Engine& engine_;
+  int hook_ = 0;
 
   std::vector<Entry> list_;     // by sequence; empty refs are holes left during a step
   std::vector<Entry> pending_;  // enabled during a step

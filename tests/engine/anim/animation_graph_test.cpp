@@ -11,20 +11,20 @@ namespace {
 class AnimationGraphFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedRoot_ = AnimAssets::Root();
-    AnimAssets::SetRoot(SK_TEST_FIXTURES_DIR "/anim");
-    AnimAssets::ClearCache();
+    savedRoot_ = Assets::Root();
+    Assets::SetRoot(SK_TEST_FIXTURES_DIR "/anim");
+    Assets::Clear();
   }
   void TearDown() override {
-    AnimAssets::SetRoot(savedRoot_);
-    AnimAssets::ClearCache();
+    Assets::SetRoot(savedRoot_);
+    Assets::Clear();
   }
   std::string savedRoot_;
 };
 
 TEST_F(AnimationGraphFiles, ReadsParametersStatesTransitionsAndSharedClips) {
   std::string error;
-  auto g = AnimAssets::LoadGraph("conditions", &error);
+  auto g = Assets::Load<AnimationGraph>("conditions", &error);
   ASSERT_TRUE(g) << error;
   EXPECT_EQ(g->parameters.size(), 7u);
   EXPECT_EQ(g->parameters[g->FindParam("go")].type, AnimParamType::Trigger);
@@ -39,7 +39,8 @@ TEST_F(AnimationGraphFiles, ReadsParametersStatesTransitionsAndSharedClips) {
   EXPECT_EQ(g->states[g->anyState[0].to].name, "Agony");
   // The same clip file is loaded once, and so is the graph.
   EXPECT_EQ(g->states[g->FindState("Go")].clip, g->states[g->FindState("Agony")].clip);
-  EXPECT_EQ(AnimAssets::LoadGraph("conditions.json"), g);
+  EXPECT_EQ(Assets::Load<AnimationGraph>("conditions.json"), g);
+  EXPECT_EQ(g->name, "conditions.json");
   // Track paths are listed once for the whole graph.
   EXPECT_EQ(g->paths, std::vector<std::string>{"Body"});
 }
@@ -50,13 +51,13 @@ TEST_F(AnimationGraphFiles, FileProblemsAreOneLineWithTheFile) {
     const char* message;
   };
   const Case cases[] = {
-      {"no_such_graph", "no_such_graph: cannot open the file"},
-      {"broken_syntax.json", "broken_syntax.json: parse error at line 3"},
-      {"bad_clip_ref", "bad_clip_ref: states[0].clip: clips/not_there.json: cannot open the file"},
+      {"no_such_graph", "no_such_graph.json: the file cannot be opened"},
+      {"broken_syntax.json", "broken_syntax.json: line 3"},
+      {"bad_clip_ref", "bad_clip_ref.json: states[0].clip: clips/not_there.json: the file cannot be opened"},
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(AnimAssets::LoadGraph(c.path, &error));
+    EXPECT_FALSE(Assets::Load<AnimationGraph>(c.path, &error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
   }

@@ -57,7 +57,7 @@ TEST_F(AnimatorTest, MissingTargetsWarnOnceAndDestroyedOnesAreFoundAgain) {
   Animator* a = Make("active", {"Arm"});
   a->Play("Missing");
   Step(5);
-  EXPECT_TRUE(log.Contains("object 'Rig': animator graph 'active' animates 'Arm/Hand', which is not below it",
+  EXPECT_TRUE(log.Contains("object 'Rig': animator graph 'active.json' animates 'Arm/Hand', which is not below it",
                            LogLevel::Warning));
   Step(5);
   EXPECT_EQ(log.Count(LogLevel::Warning), 1u);

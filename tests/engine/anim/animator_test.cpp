@@ -229,6 +229,18 @@ TEST_F(AnimatorTest, TheGraphComesFromTheFieldAndSurvivesCopiesAndDisabling) {
   detached->Reflect(fields);
   LoadContext ctx;
   LoadFields(fields, Json::parse(R"({"_graph": "conditions", "_applyRootMotion": true, "_speed": 2})"), ctx);
+  // A graph field naming a file that is not there is an error of that field.
+  FieldLister again;
+  detached->Reflect(again);
+  LoadContext bad;
+  try {
+    LoadFields(again, Json::parse(R"({"_graph": "no_such_graph"})"), bad);
+    ADD_FAILURE() << "a missing graph file was accepted";
+  } catch (const FieldError& e) {
+    EXPECT_NE(std::string(e.what()).find("no_such_graph.json"), std::string::npos) << e.what();
+    EXPECT_EQ(bad.FieldPath(), "_graph");
+  }
+  LoadFields(again, Json::parse(R"({"_graph": "conditions"})"), ctx);
   SceneObject* crab = engine_->Adopt(std::move(built));
   Animator* a = crab->GetComponent<Animator>();
   EXPECT_EQ(a->CurrentStateName(), "Idle");
@@ -260,7 +272,7 @@ TEST_F(AnimatorTest, AGraphThatDoesNotLoadLeavesAnInertAnimator) {
   SceneObject* o = engine_->CreateObject("Gull");
   Animator* a = o->AddComponent<Animator>();
   EXPECT_FALSE(a->SetGraphPath("missing_graph"));
-  EXPECT_TRUE(log.Contains("object 'Gull': animator graph: missing_graph: cannot open the file", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("object 'Gull': animator graph: missing_graph.json: the file cannot be opened", LogLevel::Error));
   a->SetTrigger("attack");
   a->Play("Fly");
   EXPECT_TRUE(log.Contains("object 'Gull': animator has no parameter 'attack'", LogLevel::Warning));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/anim/anim_assets.h"
+#include "engine/core/assets.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -53,15 +54,15 @@ class AnimEventLog : public Behaviour {
 class AnimatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedRoot_ = AnimAssets::Root();
-    AnimAssets::SetRoot(SK_TEST_FIXTURES_DIR "/anim");
-    AnimAssets::ClearCache();
+    savedRoot_ = Assets::Root();
+    Assets::SetRoot(SK_TEST_FIXTURES_DIR "/anim");
+    Assets::Clear();
     engine_ = std::make_unique<Engine>();
   }
   void TearDown() override {
     engine_.reset();
-    AnimAssets::SetRoot(savedRoot_);
-    AnimAssets::ClearCache();
+    Assets::SetRoot(savedRoot_);
+    Assets::Clear();
   }
 
   // An object with an event log and an animator playing the graph (a fixture name), and its children.
