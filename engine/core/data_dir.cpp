@@ -1,0 +1,58 @@
+#include "engine/core/data_dir.h"
+
+#include "engine/core/log.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace sk {
+namespace {
+
+std::string& Chosen() {
+  static std::string path;
+  return path;
+}
+
+// XDG says relative values are to be ignored, so only an absolute one counts.
+std::string AbsoluteEnv(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v || v[0] != '/') return {};
+  return v;
+}
+
+}  // namespace
+
+void DataDir::Set(std::string path) { Chosen() = std::move(path); }
+
+std::string DataDir::Default() {
+  if (std::string xdg = AbsoluteEnv("XDG_DATA_HOME"); !xdg.empty())
+    return (std::filesystem::path(xdg) / "sunkiss").string();
+  if (std::string home = AbsoluteEnv("HOME"); !home.empty())
+    return (std::filesystem::path(home) / ".local" / "share" / "sunkiss").string();
+  // No home at all (a bare service account): keep the saves beside the working folder rather than fail.
+  return "sunkiss-data";
+}
+
+std::string DataDir::Get() { return Chosen().empty() ? Default() : Chosen(); }
+
+bool DataDir::Ensure() {
+  const std::string dir = Get();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    Log::Error("data folder '{}' cannot be created: {}", dir, ec.message());
+    return false;
+  }
+  if (!std::filesystem::is_directory(dir, ec)) {
+    Log::Error("data folder '{}' exists but is not a folder", dir);
+    return false;
+  }
+  return true;
+}
+
+std::string DataDir::File(std::string_view name) {
+  return (std::filesystem::path(Get()) / std::filesystem::path(name)).string();
+}
+
+}  // namespace sk

@@ -1,0 +1,24 @@
+// The data folder, where saves and logs live: set once from the command line, else the per-user default
+// ($XDG_DATA_HOME/sunkiss, else ~/.local/share/sunkiss). Reading it never creates it; Ensure() does.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sk {
+
+class DataDir {
+ public:
+  // An empty path returns to the default.
+  static void Set(std::string path);
+  static std::string Get();
+  // The default folder from the environment, whatever Set chose.
+  static std::string Default();
+  // Creates the folder and its parents; false, with an error line naming the path, when that fails or the
+  // path is taken by something that is not a folder.
+  static bool Ensure();
+  // A path inside the folder.
+  static std::string File(std::string_view name);
+};
+
+}  // namespace sk

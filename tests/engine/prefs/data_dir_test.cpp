@@ -1,0 +1,84 @@
+// The data folder: the command line's choice, else $XDG_DATA_HOME/sunkiss (absolute values only), else
+// ~/.local/share/sunkiss; Ensure creates it, and refuses a path taken by a file.
+#include "engine/core/data_dir.h"
+
+#include "engine/core/log.h"
+#include "tests/engine/prefs/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace sk {
+namespace {
+
+// Sets environment variables for one test and puts the old values back.
+class EnvOverride {
+ public:
+  void Set(const char* name, const char* value) {
+    if (!saved_.count(name)) {
+      const char* old = std::getenv(name);
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~EnvOverride() {
+    for (auto& [k, v] : saved_) {
+      if (v) setenv(k.c_str(), v->c_str(), 1);
+      else unsetenv(k.c_str());
+    }
+    DataDir::Set({});
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(DataDir, DefaultFollowsXdgDataHomeThenHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/xdg/data", "/home/sun", "/xdg/data/sunkiss"},
+      {"", "/home/sun", "/home/sun/.local/share/sunkiss"},
+      {"relative/data", "/home/sun", "/home/sun/.local/share/sunkiss"},  // relative XDG values are ignored
+      {nullptr, "/home/sun", "/home/sun/.local/share/sunkiss"},
+      {nullptr, nullptr, "sunkiss-data"},
+  };
+  EnvOverride env;
+  for (const Case& c : cases) {
+    env.Set("XDG_DATA_HOME", c.xdg);
+    env.Set("HOME", c.home);
+    EXPECT_EQ(DataDir::Default(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    EXPECT_EQ(DataDir::Get(), c.expected);
+  }
+}
+
+TEST(DataDir, TheChosenFolderHoldsTheFilesAndEnsureCreatesIt) {
+  EnvOverride env;
+  test::TempFolder tmp;
+  const std::string dir = tmp.File("a/b/data");
+  DataDir::Set(dir);
+  EXPECT_EQ(DataDir::Get(), dir);
+  EXPECT_EQ(DataDir::File("prefs.sqlite3"), dir + "/prefs.sqlite3");
+  EXPECT_FALSE(std::filesystem::exists(dir)) << "reading the folder must not create it";
+  EXPECT_TRUE(DataDir::Ensure());
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+  EXPECT_TRUE(DataDir::Ensure()) << "again, on an existing folder";
+
+  test::WriteFile(tmp.File("taken"), "a file");
+  DataDir::Set(tmp.File("taken"));
+  LogCapture log;
+  EXPECT_FALSE(DataDir::Ensure());
+  EXPECT_TRUE(log.Contains(tmp.File("taken"), LogLevel::Error));
+  DataDir::Set({});
+  env.Set("XDG_DATA_HOME", "/xdg");
+  EXPECT_EQ(DataDir::Get(), "/xdg/sunkiss") << "an empty choice returns to the default";
+}
+
+}  // namespace
+}  // namespace sk
