@@ -1,0 +1,78 @@
+#include "engine/services/event_log.h"
+
+#include "engine/core/data_dir.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace sk {
+namespace {
+
+std::string Dump(const nlohmann::json& j) {
+  // Invalid UTF-8 in an id becomes U+FFFD instead of an exception in the middle of play.
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+EventLog::~EventLog() {
+  if (file_) std::fclose(file_);
+}
+
+EventLog& EventLog::Shared() {
+  static EventLog log;
+  return log;
+}
+
+double EventLog::RealSecondsSinceStart() {
+  if (Engine* e = Engine::CurrentOrNull()) return e->GetTime().realTime;
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool EventLog::Open() {
+  if (file_) return true;
+  if (path_.empty()) {
+    DataDir::Ensure();  // on failure the open below names the file
+    path_ = DataDir::File("analytics.jsonl");
+  }
+  file_ = std::fopen(path_.c_str(), "ab");
+  if (!file_) {
+    Log::Error("event log '{}' cannot be opened for appending: {}", path_, std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+std::string EventLog::FormatLine(double time, std::initializer_list<Member> members) {
+  std::string line = "{\"time\":" + Dump(std::round(time * 1000.0) / 1000.0);
+  for (const Member& m : members) {
+    line += ", ";
+    line += Dump(std::string(m.first));
+    line += ':';
+    line += Dump(m.second);
+  }
+  line += '}';
+  return line;
+}
+
+bool EventLog::Append(std::initializer_list<Member> members) {
+  if (!file_) {
+    Log::Error("event log '{}' is not open; the event {} is not recorded", path_.empty() ? "analytics.jsonl" : path_,
+               FormatLine(0, members));
+    return false;
+  }
+  std::string line = FormatLine(clock_ ? clock_() : RealSecondsSinceStart(), members);
+  line += '\n';
+  // Flushed at once: a line reported as written is in the file even if the process is killed next.
+  bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
+  if (!ok && !writeFailing_) Log::Error("event log '{}' cannot be written: {}", path_, std::strerror(errno));
+  writeFailing_ = !ok;
+  return ok;
+}
+
+}  // namespace sk
