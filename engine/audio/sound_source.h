@@ -6,6 +6,7 @@
 // Disabling the source or deactivating its object stops it (position back to 0; UnPause will not bring it
 // back); enabling it again plays from the start when playOnAwake is set and there is a clip. Removal stops
 // it and frees its voice. Play on a source that is not active and enabled does nothing but a warning.
+// The object's world position goes to the voice when it plays and when a spatial setting changes.
 #pragma once
 
 #include "engine/audio/audio_device.h"

@@ -56,7 +56,7 @@ struct SynthRecipe {
   std::vector<SynthVoice> tracks;  // mixed together; the clip is as long as the longest
 };
 
-// A frequency envelope, a waveform sample, an envelope level: the pieces of Render, for tests.
+// The envelope's level at t seconds into a note, and the sweep's frequency at a fraction 0..1 of it.
 double EnvelopeLevel(const SynthEnvelope& envelope, double t, double noteLength);
 double SweepFrequency(const SynthSweep& sweep, double fraction);
 

@@ -7,7 +7,7 @@
 namespace sk {
 namespace {
 
-bool PressGoesTo(const SceneObject& self, Vec2 at) { return UiPressHandlerOf(UiRaycast(at)) == &self; }
+bool PressGoesTo(const SceneObject& self, Vec2 at) { return UiPressHandlerOf(UiRaycastThisFrame(at)) == &self; }
 
 }  // namespace
 

@@ -21,6 +21,10 @@ std::vector<Canvas*> UiCanvasesInDrawOrder();
 std::vector<SceneObject*> UiRaycastAll(Vec2 screenPixels);
 // The topmost target under the point, or null.
 SceneObject* UiRaycast(Vec2 screenPixels);
+// The same, worked out once per frame and point, so that every control reading the pointer in a frame gets
+// one answer (and a screen full of buttons costs one walk, not one each). Changes made later in the same
+// frame count from the next one, unless they removed a hit object.
+SceneObject* UiRaycastThisFrame(Vec2 screenPixels);
 
 // The object of the nearest enabled button or tap area at or above the hit object: the one a press on the
 // hit goes to. Null when there is none.

@@ -13,7 +13,7 @@ bool UiTapArea::IsEffectivelyInteractable() const {
 void UiTapArea::OnFrame() {
   const InputState& in = Engine::Current().GetInput();
   if (!in.PointerWentDown() || !IsEffectivelyInteractable()) return;
-  if (UiPressHandlerOf(UiRaycast(in.PointerPosition())) == &GetObject()) OnPointerDown.Invoke();
+  if (UiPressHandlerOf(UiRaycastThisFrame(in.PointerPosition())) == &GetObject()) OnPointerDown.Invoke();
 }
 
 void UiTapArea::Reflect(FieldVisitor& v) {
