@@ -1,0 +1,50 @@
+// Keeps the camera rig at a fixed offset from the contestant's visible model, approached by a critically
+// damped smoothing after every frame's updates; snaps it onto the offset at every teleport of the character
+// (which also switches the follow on); and drives the rig's animation state machine by game phase.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "game/flow/game_state.h"
+
+namespace sk {
+
+class Animator;
+class CustomCharacterController;
+
+class CameraFollower final : public Behaviour {
+  SK_COMPONENT(CameraFollower)
+
+ public:
+  static CameraFollower* Instance() { return instance_.Get(); }
+
+  bool IsFollowing() const { return _isFollowing; }
+  void SetIsFollowing(bool value) { _isFollowing = value; }
+  // The closing camera move of the finish ceremony.
+  void StartEnd();
+
+  void OnGameStateChanged(GameState state);
+  void OnTargetSetPosition(Vec3 position);
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnLateFrame() override;
+  void OnDestroy() override;
+  void Reflect(FieldVisitor& v) override;
+
+  Vec3 Offset() const { return _offset; }
+  Vec3 Velocity() const { return _velocity; }
+
+ private:
+  float _lerpSpeed = 0.15f;
+  Ref<CustomCharacterController> _target;
+  Ref<Animator> _animator;
+  Vec3 _offset{0.f};
+  Vec3 _velocity{0.f};
+  bool _isFollowing = false;
+  bool subscribed_ = false;
+  static inline Ref<CameraFollower> instance_;
+};
+
+}  // namespace sk
