@@ -100,7 +100,7 @@ struct OurScene {
   PhysicsWorld* world = nullptr;
 
   explicit OurScene(const Workload& w) {
-    world = &PhysicsWorld::Of(engine);
+    world = &engine.System<PhysicsWorld>();
     auto add = [&](const Item& it, bool body) {
       SceneObject* o = engine.CreateObject(body ? "Body" : "Static");
       o->GetTransform().SetPosition(it.position);

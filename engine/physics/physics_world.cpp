@@ -15,26 +15,18 @@
 namespace sk {
 namespace {
 
-struct Attached {
-  Engine* engine;
-  PhysicsWorld* world;
-};
-std::vector<Attached>& Worlds() {
-  static std::vector<Attached> worlds;
-  return worlds;
-}
-
 uint64_t PairKey(uint32_t first, uint32_t second) { return (static_cast<uint64_t>(first) << 32) | second; }
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine* engine) : engine_(engine) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine) {
+  hook_ = engine.AddHook(FrameStage::PhysicsStep, [this] { Step(); });
+}
 
 PhysicsWorld::~PhysicsWorld() {
-  auto& w = Worlds();
-  std::erase_if(w, [this](const Attached& a) { return a.world == this; });
+  if (engine_) engine_->RemoveHook(hook_);
   // Members of a world outlive it only if they were never told; leave them pointing nowhere.
   for (Proxy& p : proxies_)
     if (p.collider) p.collider->world_ = nullptr;
@@ -42,19 +34,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (auto* pb = dynamic_cast<PhysicsBody*>(b)) pb->world_ = nullptr;
 }
 
-PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-  for (const Attached& a : Worlds())
-    if (a.engine == &engine) return *a.world;
-  // The engine's hook list owns the world, so it goes with the engine, after the engine's objects.
-  std::shared_ptr<PhysicsWorld> world(new PhysicsWorld(&engine));
-  Worlds().push_back({&engine, world.get()});
-  engine.AddHook(FrameStage::PhysicsStep, [world] { world->Step(); });
-  return *world;
-}
-
 PhysicsWorld& PhysicsWorld::Current() {
-  if (Engine* e = Engine::CurrentOrNull()) return Of(*e);
-  static PhysicsWorld detached(nullptr);
+  if (Engine* e = Engine::CurrentOrNull()) return e->System<PhysicsWorld>();
+  static PhysicsWorld detached;
   return detached;
 }
 

@@ -1,5 +1,6 @@
 // The physics world of one engine: its enabled colliders and bodies, their contact pairs, and queries.
-// The world is made on first use and runs once per physics step, after the behaviours' OnPhysicsStep: pending
+// The world is the engine's system (Engine::System<PhysicsWorld>()), made on first use and freed after the
+// engine's objects; it runs once per physics step, after the behaviours' OnPhysicsStep: pending
 // body moves land, every collider's pose is read, then contact pairs are found and OnTriggerEnter, Stay and
 // Exit go to the enabled behaviours of both objects, pair by pair in the order the colliders joined.
 // A pair needs two overlapping enabled colliders, at least one a trigger and at least one belonging to a body
@@ -8,6 +9,7 @@
 // Calls may change the world freely: they run over a snapshot and each re-checks that both colliders live.
 #pragma once
 
+#include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/broad_phase.h"
@@ -21,7 +23,6 @@ namespace sk {
 
 class Behaviour;
 class Collider;
-class Engine;
 
 enum class TriggerQuery { Include, Ignore };
 
@@ -32,15 +33,15 @@ struct RaycastHit {
   float distance = 0.f;
 };
 
-class PhysicsWorld {
+class PhysicsWorld final : public EngineSystem {
  public:
-  ~PhysicsWorld();
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   // The current engine's world (a detached one, never stepped, when no engine exists).
   static PhysicsWorld& Current();
-  static PhysicsWorld& Of(Engine& engine);
   // World gravity of the current engine, (0, -9.81, 0) unless set.
   static Vec3 Gravity();
   static void SetGravity(Vec3 gravity);
@@ -88,7 +89,7 @@ class PhysicsWorld {
   void SyncIfStale();
 
  private:
-  explicit PhysicsWorld(Engine* engine);
+  PhysicsWorld() = default;  // the detached world
 
   struct Link {  // one object of a collider's parent chain, as last read
     ObjectHandle object;
@@ -129,7 +130,8 @@ class PhysicsWorld {
   }
   void Deliver(Kind kind, Collider* self, Collider* other);
 
-  Engine* engine_;
+  Engine* engine_ = nullptr;
+  int hook_ = 0;
   Vec3 gravity_{0.f, -9.81f, 0.f};
   std::vector<Proxy> proxies_;
   std::vector<uint32_t> free_;

@@ -11,6 +11,7 @@
 // order (already reading as not playing during OnComplete), and is gone.
 #pragma once
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/inline_fn.h"
@@ -22,7 +23,6 @@
 
 namespace sk {
 
-class Engine;
 class TweenManager;
 
 enum class LoopType : uint8_t {
@@ -112,17 +112,16 @@ class Tween {
   uint32_t generation_ = 0;
 };
 
-// One per engine, made on first use and updated from the engine's tween stages (scaled, then unscaled). It
-// goes away with its engine. Records live in fixed chunks that are reused by generation, so steady play
-// allocates nothing.
-class TweenManager {
+// The engine's system (Engine::System<TweenManager>()), made on first use and updated from the engine's
+// tween stages (scaled, then unscaled). It goes away with its engine. Records live in fixed chunks that are
+// reused by generation, so steady play allocates nothing.
+class TweenManager final : public EngineSystem {
  public:
-  ~TweenManager();
+  explicit TweenManager(Engine& engine);
+  ~TweenManager() override;
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
 
-  // The manager of the engine, made and attached on first use.
-  static TweenManager& For(Engine& engine);
   // The current engine's manager; null, with an error line naming `what`, when no engine runs.
   static TweenManager* ForCurrentEngine(const char* what);
   static size_t LiveManagerCount();
@@ -147,7 +146,6 @@ class TweenManager {
   friend class Tween;
   enum class SeekResult { Running, Ended, Gone };
 
-  explicit TweenManager(Engine& engine);
   static TweenManager* FromId(uint32_t id);
   detail::TweenRecord& Rec(uint32_t i) const;
   detail::CallbackNode& Node(uint32_t n) const;
@@ -182,6 +180,7 @@ class TweenManager {
 
   uint32_t id_ = 0;
   Engine* engine_ = nullptr;
+  int hooks_[2] = {0, 0};
   std::vector<std::unique_ptr<detail::TweenRecord[]>> chunks_;
   uint32_t slotCount_ = 1;  // slot 0 is never a tween
   std::vector<uint32_t> freeSlots_;

@@ -25,20 +25,12 @@ namespace {
 constexpr double kEndEpsilon = 1e-5;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// ---- the registry of managers: by id for handles, by engine for makers ----
-struct Registry {
-  std::vector<TweenManager*> byId{nullptr};  // id 0 is never a manager; ids are never reused
-  std::vector<std::pair<Engine*, TweenManager*>> live;
-};
-Registry& Reg() {
-  static Registry* r = new Registry;  // never freed: engines may outlive static destruction
-  return *r;
+// ---- the registry of managers, by id for handles ----
+std::vector<TweenManager*>& ById() {
+  // id 0 is never a manager; ids are never reused. Never freed: engines may outlive static destruction.
+  static auto* byId = new std::vector<TweenManager*>{nullptr};
+  return *byId;
 }
-
-// Owns a manager from inside its engine's hook list, so the manager goes when the engine frees its hooks.
-struct ManagerOwner {
-  std::unique_ptr<TweenManager> manager;
-};
 
 Quat ToQuat(Vec4 v) { return Quat(v.w, v.x, v.y, v.z); }
 Vec4 FromQuat(Quat q) { return Vec4(q.x, q.y, q.z, q.w); }
@@ -102,37 +94,25 @@ inline TweenRecord& TweenManager::Rec(uint32_t i) const { return chunks_[i >> kC
 // ---- registry and engine hooks ----
 
 TweenManager::TweenManager(Engine& engine) : engine_(&engine) {
-  Registry& reg = Reg();
-  id_ = static_cast<uint32_t>(reg.byId.size());
-  reg.byId.push_back(this);
-  reg.live.emplace_back(&engine, this);
+  id_ = static_cast<uint32_t>(ById().size());
+  ById().push_back(this);
+  // The hooks hold a bare pointer: no allocation when the engine copies them, and the manager removes them.
+  hooks_[0] = engine.AddHook(FrameStage::ScaledTweens, [this] { Update(engine_->GetTime().deltaTime, false); });
+  hooks_[1] = engine.AddHook(FrameStage::UnscaledTweens, [this] { Update(engine_->GetTime().unscaledDeltaTime, true); });
 }
 
 TweenManager::~TweenManager() {
-  Registry& reg = Reg();
-  reg.byId[id_] = nullptr;
-  std::erase_if(reg.live, [this](const auto& e) { return e.second == this; });
+  ById()[id_] = nullptr;
+  for (int h : hooks_) engine_->RemoveHook(h);
 }
 
 TweenManager* TweenManager::FromId(uint32_t id) {
-  const auto& v = Reg().byId;
+  const auto& v = ById();
   return id < v.size() ? v[id] : nullptr;
 }
 
-size_t TweenManager::LiveManagerCount() { return Reg().live.size(); }
-
-TweenManager& TweenManager::For(Engine& engine) {
-  for (auto& [e, m] : Reg().live)
-    if (e == &engine) return *m;
-  auto owner = std::make_shared<ManagerOwner>();
-  owner->manager.reset(new TweenManager(engine));
-  TweenManager* m = owner->manager.get();
-  Engine* e = &engine;
-  // The scaled hook holds a bare pointer (no allocation when the engine copies it); the unscaled one holds
-  // the owner, so the manager is freed when the engine frees its hooks.
-  engine.AddHook(FrameStage::ScaledTweens, [m] { m->Update(m->engine_->GetTime().deltaTime, false); });
-  engine.AddHook(FrameStage::UnscaledTweens, [owner, e] { owner->manager->Update(e->GetTime().unscaledDeltaTime, true); });
-  return *m;
+size_t TweenManager::LiveManagerCount() {
+  return static_cast<size_t>(std::count_if(ById().begin(), ById().end(), [](TweenManager* m) { return m != nullptr; }));
 }
 
 TweenManager* TweenManager::ForCurrentEngine(const char* what) {
@@ -141,7 +121,7 @@ TweenManager* TweenManager::ForCurrentEngine(const char* what) {
     Log::Error("{}: no engine is running, so no tween was made", what);
     return nullptr;
   }
-  return &For(*e);
+  return &e->System<TweenManager>();
 }
 
 size_t TweenManager::RecordCapacity() const { return slotCount_ - 1; }
@@ -756,12 +736,12 @@ int TweenManager::KillAll(bool complete) {
 
 int KillTweensOf(const Object* target, bool complete) {
   Engine* e = Engine::CurrentOrNull();
-  return e ? TweenManager::For(*e).KillTweensOf(target, complete) : 0;
+  return e ? e->System<TweenManager>().KillTweensOf(target, complete) : 0;
 }
 
 int KillAllTweens(bool complete) {
   Engine* e = Engine::CurrentOrNull();
-  return e ? TweenManager::For(*e).KillAll(complete) : 0;
+  return e ? e->System<TweenManager>().KillAll(complete) : 0;
 }
 
 // ---- the handle ----

@@ -23,7 +23,7 @@ class MoverTest : public ::testing::Test {
     mover = o->AddComponent<CharacterMover>();
     mover->SetCenter({0, 1, 0});  // the object's origin at the feet
   }
-  void TearDown() override { EXPECT_EQ(PhysicsWorld::Of(engine).Validate(), ""); }
+  void TearDown() override { EXPECT_EQ(engine.System<PhysicsWorld>().Validate(), ""); }
 
   SceneObject* Solid(const std::string& name, Vec3 center, Vec3 size, Quat rotation = QuatIdentity()) {
     SceneObject* o = engine.CreateObject(name);

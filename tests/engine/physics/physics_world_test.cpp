@@ -145,7 +145,7 @@ TEST(PhysicsWorld, FieldsAreReflectedCopiedAndChecked) {
 
 TEST(PhysicsWorld, RaycastFindsTheNearestCollider) {
   Engine e;
-  PhysicsWorld& world = PhysicsWorld::Of(e);
+  PhysicsWorld& world = e.System<PhysicsWorld>();
   SceneObject* ground = Place(e, "Ground", {0, -0.5f, 50});
   ground->AddComponent<BoxCollider>()->SetSize({20, 1, 200});  // far wider than a cell
   SceneObject* crate = Place(e, "Crate", {0, 0.5f, 30});
@@ -260,7 +260,7 @@ SK_REGISTER_COMPONENT(PairTracker)
 
 TEST(PhysicsWorld, PairsMatchBruteForceWhileThingsMoveJoinAndLeave) {
   Engine e;
-  PhysicsWorld& world = PhysicsWorld::Of(e);
+  PhysicsWorld& world = e.System<PhysicsWorld>();
   world.SetCellSize(2.f);
   PairTracker::Touching().clear();
   std::mt19937 rng(7);

@@ -58,7 +58,7 @@ Log Take() {
 
 // Runs 1/60 s frames until `n` more physics steps have run (steps come every 0.02 s of game time).
 void Steps(Engine& engine, int n = 1) {
-  PhysicsWorld& w = PhysicsWorld::Of(engine);
+  PhysicsWorld& w = engine.System<PhysicsWorld>();
   uint64_t target = w.StepCount() + static_cast<uint64_t>(n);
   for (int guard = 0; w.StepCount() < target && guard < 10 * n + 10; ++guard) engine.Frame(1.0 / 60.0);
   ASSERT_EQ(w.StepCount(), target);
@@ -92,7 +92,7 @@ SceneObject* Ball(Engine& e, const std::string& name, Vec3 pos, float radius = 0
 class TriggerTest : public ::testing::Test {
  protected:
   void SetUp() override { g_log.clear(); }
-  void TearDown() override { EXPECT_EQ(PhysicsWorld::Of(engine).Validate(), ""); }
+  void TearDown() override { EXPECT_EQ(engine.System<PhysicsWorld>().Validate(), ""); }
   Engine engine;
 };
 
@@ -107,7 +107,7 @@ TEST_F(TriggerTest, EnterStayExitFollowKinematicMoves) {
   Steps(engine);
   EXPECT_EQ(ball->GetTransform().Position().x, 0.f);
   EXPECT_EQ(Take(), (Log{"Gate enter Ball", "Ball enter Gate"})) << "both objects, earlier collider first";
-  EXPECT_EQ(PhysicsWorld::Of(engine).PairCount(), 1u);
+  EXPECT_EQ(engine.System<PhysicsWorld>().PairCount(), 1u);
 
   Steps(engine, 2);
   EXPECT_EQ(Take(), (Log{"Gate stay Ball", "Ball stay Gate", "Gate stay Ball", "Ball stay Gate"}));
@@ -117,7 +117,7 @@ TEST_F(TriggerTest, EnterStayExitFollowKinematicMoves) {
   EXPECT_EQ(Take(), (Log{"Gate exit Ball", "Ball exit Gate"}));
   Steps(engine);
   EXPECT_EQ(Take(), Log{});
-  EXPECT_EQ(PhysicsWorld::Of(engine).PairCount(), 0u);
+  EXPECT_EQ(engine.System<PhysicsWorld>().PairCount(), 0u);
 }
 
 TEST_F(TriggerTest, MoveAskedInOnPhysicsStepLandsBeforeThatStepsContacts) {
@@ -178,9 +178,9 @@ TEST_F(TriggerTest, PairRules) {
     make("A", c.a, {0, 0, 0});
     make("B", c.b, {0.5f, 0, 0});
     Steps(e);
-    EXPECT_EQ(PhysicsWorld::Of(e).PairCount(), c.pairs ? 1u : 0u) << c.name;
+    EXPECT_EQ(e.System<PhysicsWorld>().PairCount(), c.pairs ? 1u : 0u) << c.name;
     EXPECT_EQ(Take(), c.pairs ? (Log{"A enter B", "B enter A"}) : Log{}) << c.name;
-    EXPECT_EQ(PhysicsWorld::Of(e).Validate(), "") << c.name;
+    EXPECT_EQ(e.System<PhysicsWorld>().Validate(), "") << c.name;
   }
 }
 
@@ -225,13 +225,13 @@ TEST_F(TriggerTest, LeavingTheWorldInsideSendsNoExitAndComingBackEntersAgain) {
     Steps(e, 2);
     EXPECT_EQ(Take(), (Log{"Gate enter Ball", "Ball enter Gate", "Gate stay Ball", "Ball stay Gate"})) << c.name;
     c.leave(gate, ball);
-    EXPECT_EQ(PhysicsWorld::Of(e).PairCount(), 0u) << c.name << ": the pair goes at once";
+    EXPECT_EQ(e.System<PhysicsWorld>().PairCount(), 0u) << c.name << ": the pair goes at once";
     Steps(e, 2);
     EXPECT_EQ(Take(), Log{}) << c.name << ": no exit to either side";
     c.comeBack(gate, ball);
     Steps(e);
     EXPECT_EQ(Take(), c.again) << c.name;
-    EXPECT_EQ(PhysicsWorld::Of(e).Validate(), "") << c.name;
+    EXPECT_EQ(e.System<PhysicsWorld>().Validate(), "") << c.name;
   }
 }
 
@@ -258,8 +258,8 @@ TEST_F(TriggerTest, DestroyedInsideSendsNoExit) {
   Destroy(ball);  // at the end of the frame, so a step in this frame may still see it
   Steps(engine, 2);
   for (const std::string& line : Take()) EXPECT_EQ(line.find("exit"), std::string::npos) << line;
-  EXPECT_EQ(PhysicsWorld::Of(engine).ColliderCount(), 1u);
-  EXPECT_EQ(PhysicsWorld::Of(engine).PairCount(), 0u);
+  EXPECT_EQ(engine.System<PhysicsWorld>().ColliderCount(), 1u);
+  EXPECT_EQ(engine.System<PhysicsWorld>().PairCount(), 0u);
 }
 
 TEST_F(TriggerTest, CallbacksMayDestroyTheOtherObject) {

@@ -21,7 +21,7 @@ class TweenTest : public ::testing::Test {
   Transform* Make(const char* name = "T", Transform* parent = nullptr) {
     return &engine.CreateObject(name, parent)->GetTransform();
   }
-  TweenManager& Manager() { return TweenManager::For(engine); }
+  TweenManager& Manager() { return engine.System<TweenManager>(); }
 
   Engine engine;
 };
