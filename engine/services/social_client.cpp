@@ -17,6 +17,9 @@ uint64_t SocialClient::Now() const {
 }
 
 void SocialClient::Initialize(std::function<void()> onComplete) {
+  // Nobody may have attached the client: the running engine then delivers, so a completion is never stranded.
+  if (!hook_.Attached())
+    if (Engine* e = Engine::CurrentOrNull()) AttachTo(*e);
   ++attempts_;
   bool succeeds = failRemaining_ == 0;
   if (!succeeds) --failRemaining_;
@@ -25,6 +28,8 @@ void SocialClient::Initialize(std::function<void()> onComplete) {
 
 void SocialClient::AttachTo(Engine& engine) {
   hook_.Add(engine, FrameStage::FrameEnd, [this] { Update(); });
+  // Frames counted on another clock mean nothing on this one: what was asked before is due at its next frame.
+  for (Pending& p : pending_) p.askedAt = 0;
 }
 
 void SocialClient::Update() {

@@ -1,6 +1,6 @@
 // The social client: an initialisation whose completion callback is delivered on the main thread in a
 // later frame than the one that asked (at the end of a frame of the attached engine, or at the next Update()
-// by hand), an is-initialised query, and the app-activation event, recorded in the event log as
+// by hand; an initialisation asked while not attached attaches to the running engine), an is-initialised query, and the app-activation event, recorded in the event log as
 // {"time":…, "event":"social", "id":"activate_app"}. A test switch fails the first N initialisations.
 #pragma once
 
@@ -30,7 +30,8 @@ class SocialClient {
   // initialisation.
   bool ActivateApp();
 
-  // Delivers completions at the end of every frame of this engine. Either may be destroyed first.
+  // Delivers completions at the end of every frame of this engine (completions still pending are due at its
+  // next one). Either may be destroyed first.
   void AttachTo(Engine& engine);
   void Detach() { hook_.Remove(); }
   // Delivers the completions asked for before the current frame (attached) or before the previous
