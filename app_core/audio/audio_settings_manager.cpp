@@ -1,0 +1,66 @@
+#include "app_core/audio/audio_settings_manager.h"
+
+#include "app_core/audio/audio_container_extensions.h"
+#include "app_core/audio/audio_group_manager.h"
+#include "app_core/data/data_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace sk {
+namespace {
+Ref<AudioSettingsManager>& InstanceRef() {
+  static Ref<AudioSettingsManager> r;
+  return r;
+}
+}  // namespace
+
+SK_REGISTER_COMPONENT(AudioSettingsManager)
+
+IAudioSettingsManager* AudioSettingsManager::Instance() { return InstanceRef().Get(); }
+
+AudioSettingsLayer* AudioSettingsManager::GlobalLayer() {
+  AudioSettingsManager* m = InstanceRef().Get();
+  return m ? &m->_settings : nullptr;
+}
+
+DataContainer* AudioSettingsManager::Data() {
+  IDataManager* data = DataManager::Instance();
+  DataContainer* container = data ? data->GetDataContainer() : nullptr;
+  if (!container && !warnedNoData_) {
+    warnedNoData_ = true;
+    Log::Warning("AudioSettingsManager: no configured DataManager; the master and music volumes are neither "
+                 "restored nor stored");
+  }
+  return container;
+}
+
+void AudioSettingsManager::OnCreate() {
+  if (InstanceRef()) {
+    Destroy(&GetObject());
+    return;
+  }
+  InstanceRef() = this;
+  KeepAcrossLoads(&GetObject());
+
+  IAudioGroupManager* groups = AudioGroupManager::Instance();
+  IAudioGroup* music = groups ? groups->MusicGroup() : nullptr;
+  DataContainer* data = Data();
+  float musicVolume = data ? data->GetMusicVolume() : 1.0f;
+  float masterVolume = data ? data->GetMasterVolume() : 1.0f;
+  AudioContainerExtensions::SetVolume(music, musicVolume);
+  _settings.SetVolume(masterVolume);
+
+  // Subscribed only now, so the restore above writes nothing back.
+  _settings.OnVolumeChanged.Subscribe(this, &AudioSettingsManager::OnMasterVolumeChanged);
+  if (music) music->Settings().OnVolumeChanged.Subscribe(this, &AudioSettingsManager::OnMusicVolumeChanged);
+}
+
+void AudioSettingsManager::OnMasterVolumeChanged(float volume) {
+  if (DataContainer* data = Data()) data->SetMasterVolume(volume);
+}
+
+void AudioSettingsManager::OnMusicVolumeChanged(float volume) {
+  if (DataContainer* data = Data()) data->SetMusicVolume(volume);
+}
+
+}  // namespace sk

@@ -1,0 +1,40 @@
+// The global audio level, applied by every stream on top of its own and its group's, and the keeper of the
+// two volumes that last between runs: the master volume (this level's) and the music volume (the "Music"
+// group's). Both are restored at creation without being written back, then every volume write or tween step
+// on either level is stored at once; the preference store folds a frame's writes into one transaction.
+// Mute and pause are never stored. One per run, kept across loads; made after the data manager and the
+// group registry.
+#pragma once
+
+#include "app_core/audio/audio_settings_layer.h"
+#include "engine/core/component.h"
+
+namespace sk {
+
+class DataContainer;
+
+class IAudioSettingsManager : public IAudioSettingsContainer {};
+
+class AudioSettingsManager final : public Behaviour, public IAudioSettingsManager {
+  SK_COMPONENT(AudioSettingsManager)
+ public:
+  // The live manager, or null.
+  static IAudioSettingsManager* Instance();
+  // The global layer of the live manager, or null.
+  static AudioSettingsLayer* GlobalLayer();
+
+  AudioSettingsLayer& Settings() override { return _settings; }
+
+  void OnCreate() override;
+
+ private:
+  // The container of the live data manager; null (with one warning per manager) when there is none.
+  DataContainer* Data();
+  void OnMasterVolumeChanged(float volume);
+  void OnMusicVolumeChanged(float volume);
+
+  AudioSettingsLayer _settings;
+  bool warnedNoData_ = false;
+};
+
+}  // namespace sk
