@@ -1,30 +1,51 @@
 #include "app_core/bootstrap/initializer.h"
 
+#include "app_core/data/data_manager.h"
+#include "app_core/data/json_manager.h"
 #include "app_core/scenes/scene_manager.h"
 #include "app_core/settings/app_core_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/prefs/prefs_store.h"
 
 namespace sk {
 
 SK_REGISTER_COMPONENT(Initializer)
 
+namespace {
+
+void ConfigureJson(Component& manager, const AppCoreSettings& settings) {
+  if (auto* json = dynamic_cast<JsonManager*>(&manager)) json->Configure(settings.jsonClient.Get());
+}
+
+void ConfigureData(Component& manager, const AppCoreSettings& settings) {
+  if (auto* data = dynamic_cast<DataManager*>(&manager)) data->Configure(settings.GetPrefsKeys(), settings.encryptedPrefs);
+}
+
+// The store of the run: opened once, kept until the process ends, which writes back what is pending.
+std::unique_ptr<PrefsStore>& RunStore() {
+  static std::unique_ptr<PrefsStore> store;
+  return store;
+}
+
+}  // namespace
+
 const std::vector<Initializer::ManagerSlot>& Initializer::ManagerOrder() {
   // Later managers rely on earlier ones: the data manager takes the JSON manager's converter, the audio
   // groups follow the time manager's pause, the audio settings read the music group and the stored volumes.
   static const std::vector<ManagerSlot> order = {
-      {"TimeManager", "TimeManager", nullptr},
-      {"JsonManager", "JsonManager", nullptr},
-      {"DataManager", "DataManager", nullptr},
-      {"SceneManager", "SceneManager", nullptr},
-      {"AudioGroupManager", "AudioGroupManager", nullptr},
-      {"AudioSettingsManager", "AudioSettingsManager", nullptr},
-      {"AudioStreamManager", "AudioStreamManager", nullptr},
-      {"InputController", "InputController", &AppCoreSettings::inputManagerEnabled},
-      {"FrameHelpers", "FrameHelpers", &AppCoreSettings::frameHelpersEnabled},
-      {"NetworkManager", "NetworkManager", &AppCoreSettings::networkManagerEnabled},
-      {"TapticManager", "TapticManager", &AppCoreSettings::tapticEnabled},
+      {"TimeManager", "TimeManager", nullptr, nullptr},
+      {"JsonManager", "JsonManager", nullptr, &ConfigureJson},
+      {"DataManager", "DataManager", nullptr, &ConfigureData},
+      {"SceneManager", "SceneManager", nullptr, nullptr},
+      {"AudioGroupManager", "AudioGroupManager", nullptr, nullptr},
+      {"AudioSettingsManager", "AudioSettingsManager", nullptr, nullptr},
+      {"AudioStreamManager", "AudioStreamManager", nullptr, nullptr},
+      {"InputController", "InputController", &AppCoreSettings::inputManagerEnabled, nullptr},
+      {"FrameHelpers", "FrameHelpers", &AppCoreSettings::frameHelpersEnabled, nullptr},
+      {"NetworkManager", "NetworkManager", &AppCoreSettings::networkManagerEnabled, nullptr},
+      {"TapticManager", "TapticManager", &AppCoreSettings::tapticEnabled, nullptr},
   };
   return order;
 }
@@ -38,6 +59,7 @@ void Initializer::OnCreate() {
   std::shared_ptr<const AppCoreSettings> settings = AppCoreSettings::Shared();
   _isInitialized = true;
   Time::SetTargetFrameRate(60);
+  OpenPrefsStore();
   CreateManagers(*settings);
   StartRoutine(LoadRoutine(settings));
 }
@@ -51,9 +73,22 @@ void Initializer::CreateManagers(const AppCoreSettings& settings) {
       Log::Warning("bootstrap: no manager type '{}' in this build; skipped", slot.typeName);
       continue;
     }
-    engine.CreateObject(slot.objectName)->AddComponent(*type);
+    Component* manager = engine.CreateObject(slot.objectName)->AddComponent(*type);
+    if (manager && slot.configure) slot.configure(*manager, settings);
   }
 }
+
+void Initializer::OpenPrefsStore() {
+  if (!storeInDataDir_) return;
+  auto& store = RunStore();
+  if (!store) {
+    store = PrefsStore::OpenInDataDir();
+    PrefsStore::SetInstance(store.get());
+  }
+  store->AttachTo(Engine::Current());
+}
+
+void Initializer::CloseRunStore() { RunStore().reset(); }
 
 Routine Initializer::LoadRoutine(std::shared_ptr<const AppCoreSettings> shared) {
   const AppCoreSettings& settings = *shared;

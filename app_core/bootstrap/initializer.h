@@ -20,22 +20,33 @@ class Initializer : public Behaviour {
  public:
   void OnCreate() override;
 
-  // The managers in the order they are made, with the settings flag that turns each on (null: always).
+  // The managers in the order they are made, with the settings flag that turns each on (null: always) and
+  // the step that hands a new manager its part of the settings (null: none), run before the next is made.
   struct ManagerSlot {
     const char* objectName;
     const char* typeName;
     bool AppCoreSettings::*flag;
+    void (*configure)(Component& manager, const AppCoreSettings& settings);
   };
   static const std::vector<ManagerSlot>& ManagerOrder();
 
   static bool IsInitialized() { return _isInitialized; }
+
+  // Where the preferences live. The game's executable asks for the file in the data folder before its first
+  // scene loads; otherwise (tests, tools) the store in use is kept, an in-memory one unless someone set one.
+  static void UseStoreInDataDir(bool inDataDir) { storeInDataDir_ = inDataDir; }
+  static bool UsesStoreInDataDir() { return storeInDataDir_; }
+  // Closes the store the start-up opened (its pending changes are written); the in-memory store serves again.
+  static void CloseRunStore();
   // A new run of the application, for tests that boot more than once in one process.
   static void ResetForNewRun() { _isInitialized = false; }
 
  private:
   Routine LoadRoutine(std::shared_ptr<const AppCoreSettings> settings);
   void CreateManagers(const AppCoreSettings& settings);
+  static void OpenPrefsStore();
   static inline bool _isInitialized = false;
+  static inline bool storeInDataDir_ = false;
 };
 
 }  // namespace sk

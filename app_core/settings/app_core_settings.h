@@ -5,6 +5,11 @@
 #pragma once
 
 #include "app_core/bootstrap/service_initializer.h"
+#include "app_core/data/editor_prefs_key.h"
+#include "app_core/data/encrypted_prefs.h"
+#include "app_core/data/json_client.h"
+#include "app_core/haptics/taptic_client.h"
+#include "app_core/network/network_probe_settings.h"
 #include "app_core/scenes/scene_name.h"
 #include "app_core/settings/template_component.h"
 
@@ -24,8 +29,18 @@ class AppCoreSettings {
   bool inputManagerEnabled = true;
   bool frameHelpersEnabled = false;
   std::vector<TemplateComponent<ServiceInitializer>> serviceInitializers;
+  TemplateComponent<JsonClient> jsonClient;
   bool tapticEnabled = false;
+  TemplateComponent<TapticClient> tapticClient;
   std::vector<std::string> sceneNames;
+  std::vector<EditorPrefsKey> customPrefsKeys;
+  // The secret texts of the hash-protected preferences; never change them once a game has stored data.
+  EncryptedPrefsSettings encryptedPrefs;
+  // The host the connectivity monitor probes, and how.
+  NetworkProbeSettings networkProbe;
+
+  // The two volume keys, then the project's own, in a new list.
+  std::vector<EditorPrefsKey> GetPrefsKeys() const { return sk::GetPrefsKeys(customPrefsKeys); }
 
   // Loaded on first use and kept for the run.
   static AppCoreSettings& Instance();
@@ -43,8 +58,13 @@ class AppCoreSettings {
     v.Field("inputManagerEnabled", inputManagerEnabled);
     v.Field("frameHelpersEnabled", frameHelpersEnabled);
     v.Field("serviceInitializers", serviceInitializers);
+    v.Field("jsonClient", jsonClient);
     v.Field("tapticEnabled", tapticEnabled);
+    v.Field("tapticClient", tapticClient);
     v.Field("sceneNames", sceneNames);
+    v.Field("customPrefsKeys", customPrefsKeys);
+    v.Field("encryptedPrefs", encryptedPrefs);
+    v.Field("networkProbe", networkProbe);
   }
 };
 

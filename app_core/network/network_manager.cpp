@@ -1,0 +1,61 @@
+#include "app_core/network/network_manager.h"
+
+#include "app_core/settings/app_core_settings.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/net/host_lookup.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(NetworkManager)
+
+void NetworkManager::OnCreate() {
+  if (NetworkManager* existing = instance_.Get(); existing && existing != this) {
+    GetObject().SetActive(false);
+    Destroy(&GetObject());
+    return;
+  }
+  instance_ = this;
+  KeepAcrossLoads(&GetObject());
+  StartRoutine(ProbeRoutine(AppCoreSettings::Instance().networkProbe));
+}
+
+void NetworkManager::SetHasConnection(bool value) {
+  if (value == _hasConnection) return;
+  _hasConnection = value;
+  OnChangeInternetAvailability.Invoke(value);
+}
+
+Routine NetworkManager::ProbeRoutine(NetworkProbeSettings settings) {
+  for (;;) {
+    co_await ProbeOnce(settings);
+    ++cycles_;
+    // Scaled time: while the game is paused (time scale 0) no new cycle starts.
+    co_await WaitSeconds(settings.intervalSeconds > 0 ? settings.intervalSeconds : 1.0);
+  }
+}
+
+Routine NetworkManager::ProbeOnce(const NetworkProbeSettings& settings) {
+  HostLookup lookup(settings.host);
+  while (lookup.Poll() == NetRequestState::Pending) co_await NextFrame();
+  if (lookup.State() != NetRequestState::Succeeded) {
+    Log::Error("NetworkManager: cannot resolve '{}': {}", settings.host, lookup.Error());
+    SetHasConnection(false);
+    co_return;
+  }
+  if (lookup.Addresses().empty()) {
+    SetHasConnection(false);
+    co_return;
+  }
+  EchoOptions options;
+  options.method = settings.method;
+  options.tcpPort = static_cast<uint16_t>(settings.tcpPort > 0 && settings.tcpPort < 65536 ? settings.tcpPort : 443);
+  options.timeoutSeconds = settings.timeoutSeconds > 0 ? settings.timeoutSeconds : 5.0;
+  EchoProbe probe(lookup.Addresses().front(), options);
+  while (!probe.Poll().Done()) co_await NextFrame();
+  // Only an answer counts: a refusal, an unreachable network or the time limit all mean no connection.
+  SetHasConnection(probe.Status().Succeeded());
+}
+
+}  // namespace sk
