@@ -1,5 +1,9 @@
 #include "game/flow/game_controller.h"
 
+#include "app_core/analytics/analytics_manager.h"
+#include "app_core/data/data_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "game/flow/game_state_subscription.h"
 #include "game/player/custom_character_controller.h"
 #include "game/player/player_controller.h"
@@ -14,30 +18,98 @@ void ReportMissingGameController(const Component& who, const char* what) {
 }
 }  // namespace detail
 
-void GameController::OnCreate() {}
-void GameController::OnFrame() {}
-void GameController::Reflect(FieldVisitor& v) {}
+namespace {
+
+DataContainer* StoredData() {
+  IDataManager* data = DataManager::Instance();
+  return data ? data->GetDataContainer() : nullptr;
+}
+
+}  // namespace
+
+void GameController::OnCreate() {
+  if (GameController* live = instance_.Get(); live && live != this) {
+    Destroy(&GetObject());
+    return;
+  }
+  instance_ = this;
+  SetGameState(GameState::WaitingForInput);
+}
+
 void GameController::SetGameState(GameState gameState) {
   _gameState = gameState;
-  OnGameStateChanged.Invoke(_gameState);
+  if (gameState == GameState::Gameplay || gameState == GameState::Finish || gameState == GameState::Lose) {
+    AnalyticsManager* analytics = AnalyticsManager::Instance();
+    if (!analytics) {
+      Log::Warning("GameController on '{}': no AnalyticsManager, the {} level event is not sent",
+                   GetObject().Path(), GameStateName(gameState));
+    } else {
+      const int levelIndex = GetLevel();
+      if (gameState == GameState::Gameplay) analytics->AnalyticsSendLevelStart(levelIndex);
+      else if (gameState == GameState::Finish) analytics->AnalyticsSendLevelComplete(levelIndex);
+      else analytics->AnalyticsSendLevelFail(levelIndex);
+    }
+  }
+  // Announce what is stored now: a nested write by an earlier listener does not change what later
+  // listeners of this write receive.
+  if (OnGameStateChanged.HasListeners()) OnGameStateChanged.Invoke(gameState);
 }
+
 void GameController::SetProgress(float progress) {
   _progress = progress;
-  OnProgressChanged.Invoke(progress);
+  if (OnProgressChanged.HasListeners()) OnProgressChanged.Invoke(progress);
 }
-int GameController::GetLevel() const { return unstoredLevel_; }
+
+int GameController::GetLevel() const {
+  if (DataContainer* data = StoredData()) return data->GetLevel();
+  return unstoredLevel_;
+}
+
 void GameController::SetLevel(int level) {
   _bufferLevelChange = true;
-  unstoredLevel_ = level;
+  if (DataContainer* data = StoredData()) {
+    data->SetLevel(level);
+  } else {
+    Log::Error("GameController on '{}': no DataManager, level {} is kept for this run only", GetObject().Path(),
+               level);
+    unstoredLevel_ = level;
+  }
 }
+
 void GameController::StartGame() { SetGameState(GameState::Gameplay); }
 void GameController::Continue() { Restart(); }
-void GameController::Restart() { SetGameState(GameState::WaitingForInput); }
+
+void GameController::Restart() {
+  if (_bufferLevelChange) {
+    if (OnLevelChanged.HasListeners()) OnLevelChanged.Invoke(GetLevel());
+    _bufferLevelChange = false;
+  }
+  SetGameState(GameState::WaitingForInput);
+}
+
 void GameController::Win() { SetGameState(GameState::Win); }
 void GameController::Lose() { SetGameState(GameState::Lose); }
-void GameController::SetPlayer(PlayerController* p) { _playerController = p; }
-void GameController::SetCharacter(CustomCharacterController* c) { _characterController = c; }
+
+void GameController::SetPlayer(PlayerController* playerController) { _playerController = playerController; }
+void GameController::SetCharacter(CustomCharacterController* characterController) {
+  _characterController = characterController;
+}
 PlayerController* GameController::GetPlayerController() const { return _playerController.Get(); }
 CustomCharacterController* GameController::GetCharacterController() const { return _characterController.Get(); }
+
+void GameController::OnFrame() {
+  const InputState& input = Engine::Current().GetInput();
+  if (input.KeyWentDown(Key::R)) Restart();
+  if (input.KeyWentDown(Key::F)) SetGameState(GameState::Lose);
+}
+
+void GameController::Reflect(FieldVisitor& v) {
+  v.Method("SetGameState", &GameController::SetGameState);
+  v.Method("StartGame", &GameController::StartGame);
+  v.Method("Continue", &GameController::Continue);
+  v.Method("Restart", &GameController::Restart);
+  v.Method("Win", &GameController::Win);
+  v.Method("Lose", &GameController::Lose);
+}
 
 }  // namespace sk

@@ -80,6 +80,9 @@ class PlayerController final : public Behaviour {
   float _expectedTan = 0;
   Tween _decreaseTween;
   bool subscribed_ = false;
+  // A missing peer is reported once, not every frame.
+  bool reportedNoTanBar_ = false;
+  bool reportedNoProgress_ = false;
   static inline Ref<PlayerController> instance_;
 };
 

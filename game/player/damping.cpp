@@ -1,10 +1,10 @@
-#include "game/player/smooth_damp.h"
+#include "game/player/damping.h"
 
 #include <algorithm>
 
 namespace sk {
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
+float SmoothDampStep(float current, float target, float& velocity, float smoothTime, float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.f / smoothTime;
   const float x = omega * deltaTime;
@@ -21,7 +21,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   return result;
 }
 
-Vec3 SmoothDamp(Vec3 current, Vec3 goal, Vec3& velocity, float smoothTime, float deltaTime) {
+Vec3 SmoothDampStep(Vec3 current, Vec3 goal, Vec3& velocity, float smoothTime, float deltaTime) {
   smoothTime = std::max(0.0001f, smoothTime);
   const float omega = 2.f / smoothTime;
   const float x = omega * deltaTime;

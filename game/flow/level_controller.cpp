@@ -1,0 +1,58 @@
+#include "game/flow/level_controller.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/game_state_subscription.h"
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(LevelController)
+
+void LevelController::OnStart() {
+  SubscribeGameState(this);
+  GameController* controller = GameController::Instance();
+  if (!controller) return;  // reported by the subscription
+  controller->OnLevelChanged.Subscribe(this, &LevelController::OnLevelChanged);
+  OnLevelChanged(controller->GetLevel());
+}
+
+void LevelController::OnGameStateChanged(GameState state) {
+  if (state != GameState::Win) return;
+  if (GameController* controller = GameController::Instance()) controller->SetLevel(controller->GetLevel() + 1);
+}
+
+int LevelController::TemplateIndex(int level) const {
+  const int n = static_cast<int>(_levels.size());
+  if (n == 0) return -1;
+  // A damaged store may hold a negative counter; it still names a template.
+  const int index = level % n;
+  return index < 0 ? index + n : index;
+}
+
+void LevelController::OnLevelChanged(int level) {
+  if (SceneObject* current = _currentLevel.Get()) {
+    // Out of play now; the object itself goes at the end of the frame.
+    current->SetActive(false);
+    Destroy(current);
+  }
+  _currentLevel.Reset();
+  const int index = TemplateIndex(level);
+  if (index < 0) {
+    Log::Error("LevelController on '{}': no level templates in _levels, level {} has no layout", GetObject().Path(),
+               level);
+    return;
+  }
+  const Asset<Prefab>& levelTemplate = _levels[static_cast<size_t>(index)];
+  if (!levelTemplate) {
+    Log::Error("LevelController on '{}': _levels[{}] is empty, level {} has no layout", GetObject().Path(), index,
+               level);
+    return;
+  }
+  const Transform& placement = levelTemplate->Root().GetTransform();
+  _currentLevel = Instantiate(*levelTemplate, placement.LocalPosition(), placement.LocalRotation());
+}
+
+void LevelController::Reflect(FieldVisitor& v) { v.Field("_levels", _levels); }
+
+}  // namespace sk

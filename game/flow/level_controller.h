@@ -1,0 +1,38 @@
+// Keeps exactly one live copy of the level layout that belongs to the stored level counter. A won level
+// advances the counter at once (the game controller announces it later); the announcement swaps the layout.
+// The layouts repeat in a cycle once the counter passes their number.
+#pragma once
+
+#include "engine/core/assets.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/prefab.h"
+#include "game/flow/game_state.h"
+
+#include <vector>
+
+namespace sk {
+
+class LevelController final : public Behaviour {
+  SK_COMPONENT(LevelController)
+
+ public:
+  void SetLevels(std::vector<Asset<Prefab>> levels) { _levels = std::move(levels); }
+  const std::vector<Asset<Prefab>>& Levels() const { return _levels; }
+  SceneObject* CurrentLevel() const { return _currentLevel.Get(); }
+  // The template index of a level counter: the counter modulo the number of templates, never negative.
+  // -1 when there are no templates.
+  int TemplateIndex(int level) const;
+
+  void OnGameStateChanged(GameState state);
+  void OnLevelChanged(int level);
+
+  void OnStart() override;
+  void Reflect(FieldVisitor& v) override;
+
+ private:
+  std::vector<Asset<Prefab>> _levels;
+  Ref<SceneObject> _currentLevel;
+};
+
+}  // namespace sk
