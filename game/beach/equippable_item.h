@@ -1,0 +1,40 @@
+// An outfit pick-up on the beach. The first contact with a body that carries an EquipmentController hands
+// the piece to that controller and consumes the pick-up (trigger off, "pickup" animation), whether or not
+// the point took it. Every WaitingForInput lays it out again with its idle loop at a phase set by where it
+// lies along the beach.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/beach/equippable_point_type.h"
+#include "game/flow/game_state.h"
+
+namespace sk {
+
+class Animator;
+class Collider;
+
+class EquippableItem final : public Behaviour {
+  SK_COMPONENT(EquippableItem)
+
+ public:
+  EquippablePointType PointType() const { return _pointType; }
+
+  void OnGameStateChanged(GameState state);
+
+  void OnStart() override;
+  void OnDestroy() override;
+  void OnTriggerEnter(Collider& other) override;
+  void Reflect(FieldVisitor& v) override;
+
+  // For scenes built in code.
+  void Configure(EquippablePointType pointType, Collider* trigger, Animator* animator);
+
+ private:
+  EquippablePointType _pointType = EquippablePointType::Head;
+  Ref<Collider> _trigger;
+  Ref<Animator> _animator;
+  bool subscribed_ = false;
+};
+
+}  // namespace sk

@@ -1,0 +1,60 @@
+// One body point of the contestant: empty, wearing a good piece, or wearing a destroyed one, each with its
+// own look, texture swap and effects. Equip accepts a piece unless one is worn; TakeImpact destroys only a
+// worn piece. Every WaitingForInput empties the point and clears its effects (textures keep the last swap).
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/beach/equippable_point_type.h"
+#include "game/beach/replace_texture_info.h"
+#include "game/flow/game_state.h"
+
+namespace sk {
+
+class EquippableItem;
+class ParticleEffect;
+class SceneObject;
+
+class EquippablePoint final : public Behaviour {
+  SK_COMPONENT(EquippablePoint)
+
+ public:
+  EquippablePointType PointType() const { return _pointType; }
+  EquippablePointState PointState() const { return _pointState; }
+
+  // The item is not consulted: the point shows its own prepared looks whatever filled it.
+  bool Equip(EquippableItem* equippableItem);
+  bool TakeImpact();
+
+  void OnGameStateChanged(GameState state);
+
+  void OnStart() override;
+  void OnDestroy() override;
+  void Reflect(FieldVisitor& v) override;
+
+  // For scenes built in code.
+  struct Looks {
+    Ref<ParticleEffect> impactPs, equipPs, destroyedPs, destroyedPs1;
+    Ref<SceneObject> emptyGo, goodGo, destroyedGo;
+    ReplaceTextureInfo goodTexture, badTexture;
+  };
+  void Configure(EquippablePointType pointType, Looks looks);
+
+ private:
+  void ReportMissingReferences() const;
+
+  EquippablePointType _pointType = EquippablePointType::Head;
+  EquippablePointState _pointState = EquippablePointState::Empty;
+  Ref<ParticleEffect> _impactPs;
+  Ref<ParticleEffect> _equipPs;
+  Ref<ParticleEffect> _destroyedPs;
+  Ref<ParticleEffect> _destroyedPs1;  // optional
+  Ref<SceneObject> _emptyGo;          // optional
+  Ref<SceneObject> _goodGo;
+  Ref<SceneObject> _destroyedGo;
+  ReplaceTextureInfo _goodTexture;
+  ReplaceTextureInfo _badTexture;
+  bool subscribed_ = false;
+};
+
+}  // namespace sk
