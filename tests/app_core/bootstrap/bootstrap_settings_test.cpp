@@ -4,6 +4,7 @@
 // analytics service.
 #include "app_core/analytics/analytics_initializer.h"
 #include "app_core/bootstrap/initializer.h"
+#include "tests/app_core/bootstrap/boot_scenes.h"
 #include "app_core/data/data_manager.h"
 #include "app_core/data/json_manager.h"
 #include "app_core/haptics/taptic_manager.h"
@@ -33,16 +34,7 @@ class BootstrapSettingsTest : public ::testing::Test {
     settings->networkManagerEnabled = false;
     settings->inputManagerEnabled = false;
     AppCoreSettings::SetInstance(settings);
-    engine.SceneList().Register("InitScene", [](auto& roots, std::string&) {
-      auto o = SceneObject::CreateDetached("Initializer");
-      o->AddComponent<Initializer>();
-      roots.push_back(std::move(o));
-      return true;
-    });
-    engine.SceneList().Register("Game", [](auto& roots, std::string&) {
-      roots.push_back(SceneObject::CreateDetached("GameContent"));
-      return true;
-    });
+    test::RegisterBootScenes(engine);
   }
   void TearDown() override {
     AppCoreSettings::SetInstance(nullptr);

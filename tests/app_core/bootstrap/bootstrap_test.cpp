@@ -1,6 +1,7 @@
 // The start-up: settings, managers in their fixed order, services polled at the end of frames, and the
 // frame in which the first game scene is asked for.
 #include "app_core/bootstrap/initializer.h"
+#include "tests/app_core/bootstrap/boot_scenes.h"
 #include "app_core/scenes/scene_manager.h"
 #include "app_core/settings/app_core_settings.h"
 #include "engine/core/assets.h"
@@ -47,16 +48,7 @@ class BootstrapTest : public ::testing::Test {
     settings->networkManagerEnabled = false;
     settings->inputManagerEnabled = false;
     AppCoreSettings::SetInstance(settings);
-    engine.SceneList().Register("InitScene", [](auto& roots, std::string&) {
-      auto o = SceneObject::CreateDetached("Initializer");
-      o->AddComponent<Initializer>();
-      roots.push_back(std::move(o));
-      return true;
-    });
-    engine.SceneList().Register("Game", [](auto& roots, std::string&) {
-      roots.push_back(SceneObject::CreateDetached("GameContent"));
-      return true;
-    });
+    test::RegisterBootScenes(engine);
     ListenForScenes();
   }
   // A scene manager made before the bootstrap lets the test hear the first change; the bootstrap's own
@@ -186,6 +178,12 @@ TEST(AppCoreSettings, DefaultsWithoutAResourceAndLoadedOnce) {
   EXPECT_FALSE(s.frameHelpersEnabled);
   EXPECT_FALSE(s.tapticEnabled);
   EXPECT_TRUE(s.serviceInitializers.empty());
+  EXPECT_FALSE(s.jsonClient);
+  EXPECT_FALSE(s.tapticClient);
+  EXPECT_FALSE(s.firstSceneLoadCondition);
+  EXPECT_TRUE(s.customPrefsKeys.empty());
+  EXPECT_EQ(s.GetPrefsKeys().size(), 2u) << "the two volume keys";
+  EXPECT_EQ(s.encryptedPrefs, EncryptedPrefsSettings{});
   EXPECT_EQ(&AppCoreSettings::Instance(), &s);
   AppCoreSettings::SetInstance(nullptr);
   Assets::SetRoot(root);
