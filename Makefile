@@ -3,8 +3,11 @@
 PRESET ?= debug
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY_ARGS ?=
+# Seconds each fuzz target runs in `make fuzz`; FUZZ_TARGETS picks some (default: all).
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 
-.PHONY: deps play test bench asan clean
+.PHONY: deps play test bench asan fuzz clean
 
 deps:
 	@tools/install-deps
@@ -26,6 +29,11 @@ bench: deps
 
 asan: deps
 	$(MAKE) test PRESET=asan
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run.sh build/fuzz $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

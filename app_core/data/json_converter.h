@@ -10,11 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace sk {
 
@@ -53,6 +57,50 @@ struct JsonTypeOps {
 namespace detail {
 // Plain JSON has no objects to point at: a reference read from it fails.
 void RefuseReferences(const LoadContext& ctx);
+
+// The library turns a number into an arithmetic type with a plain cast, which for a number outside the
+// type's range is undefined (a float) or wraps (an integer); such a number is refused instead.
+template <class T>
+void CheckNumberFits(const Json& j) {
+  bool fits = true;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (j.is_number_float()) fits = std::abs(j.get<double>()) <= static_cast<double>(std::numeric_limits<T>::max());
+  } else {
+    if (j.is_number_float()) {
+      // Read as the library does, toward zero.
+      const double d = j.get<double>(), limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+      fits = std::is_signed_v<T> ? d >= -limit && d < limit : d > -1.0 && d < limit;
+    } else if (j.is_number_unsigned()) {
+      fits = std::in_range<T>(j.get<std::uint64_t>());
+    } else if (j.is_number_integer()) {
+      fits = std::in_range<T>(j.get<std::int64_t>());
+    }
+  }
+  if (!fits) throw std::out_of_range("the number " + j.dump() + " does not fit in " + JsonTypeDisplayName(typeid(T)));
+}
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class U, class A>
+struct IsVector<std::vector<U, A>> : std::true_type {};
+
+// j.get<T>() with numbers checked against their type, also inside lists.
+template <class T>
+T LibraryGet(const Json& j) {
+  if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    CheckNumberFits<T>(j);
+  } else if constexpr (std::is_enum_v<T>) {
+    CheckNumberFits<std::underlying_type_t<T>>(j);
+  } else if constexpr (IsVector<T>::value) {
+    if (j.is_array()) {
+      T out;
+      out.reserve(j.size());
+      for (const Json& e : j) out.push_back(LibraryGet<typename T::value_type>(e));
+      return out;
+    }
+  }
+  return j.get<T>();
+}
 }  // namespace detail
 
 template <class T>
@@ -103,7 +151,7 @@ const JsonTypeOps& JsonTypeOf() {
     }
     if constexpr (LibraryJsonType<T>) {
       o.libraryWrite = [](const void* v) -> Json { return Json(*static_cast<const T*>(v)); };
-      o.libraryRead = [](const Json& j, void* v) { *static_cast<T*>(v) = j.get<T>(); };
+      o.libraryRead = [](const Json& j, void* v) { *static_cast<T*>(v) = detail::LibraryGet<T>(j); };
     } else if constexpr (EngineJsonType<T>) {
       o.libraryWrite = [](const void* v) -> Json {
         SaveContext ctx;

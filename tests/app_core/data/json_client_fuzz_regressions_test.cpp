@@ -1,0 +1,73 @@
+// Inputs the fuzzer found, kept as cases: texts whose numbers do not fit the value type read by either JSON
+// converter. Each converter refuses them with one JsonError line instead of a garbage value (or, for the
+// library's cast of a float, undefined behaviour); numbers that fit still read as before.
+#include "app_core/data/json_client.h"
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sk {
+namespace {
+
+struct NumberCase {
+  const char* what;
+  std::function<void(const IJsonConverter&)> read;
+};
+
+template <class T>
+std::function<void(const IJsonConverter&)> Reads(std::string text, T expected) {
+  return [text, expected](const IJsonConverter& c) { EXPECT_EQ(c.Deserialize<T>(text), expected) << text; };
+}
+
+template <class T>
+std::function<void(const IJsonConverter&)> Refuses(std::string text) {
+  return [text](const IJsonConverter& c) {
+    try {
+      (void)c.Deserialize<T>(text);
+      ADD_FAILURE() << "no error for " << text;
+    } catch (const JsonError& e) {
+      EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+    }
+  };
+}
+
+TEST(JsonClientNumbers, NumbersOutsideTheirTypeAreRefusedByBothConverters) {
+  const std::vector<NumberCase> cases = {
+      // The fuzzer's input: 73 digits read as an int.
+      {"a huge float as int", Refuses<int>("9999999999999999999999999999999999999999999999999999999999999999999999911")},
+      {"an integer above int", Refuses<int>("2147483648")},
+      {"an integer below int", Refuses<int>("-2147483649")},
+      {"a negative number as unsigned", Refuses<unsigned>("-1")},
+      {"above uint8", Refuses<uint8_t>("256")},
+      {"above float", Refuses<float>("1e39")},
+      {"inside a list", Refuses<std::vector<int>>("[1, 1e73]")},
+      {"inside a list of lists", Refuses<std::vector<std::vector<int>>>("[[1], [4294967296]]")},
+      {"top of int", Reads<int>("2147483647", 2147483647)},
+      {"bottom of int", Reads<int>("-2147483648", INT32_MIN)},
+      {"top of uint8", Reads<uint8_t>("255", 255)},
+      {"near the top of float", Reads<float>("3.4e38", 3.4e38f)},
+      {"a list that fits", Reads<std::vector<int>>("[1, -2, 3]", {1, -2, 3})},
+  };
+  EngineJsonClient engine;
+  LibraryJsonClient library;
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      SCOPED_TRACE("EngineJsonClient");
+      c.read(engine);
+    }
+    {
+      SCOPED_TRACE("LibraryJsonClient");
+      c.read(library);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sk
