@@ -349,7 +349,8 @@ AudioStream::Builder AudioStream::GetBuilder() {
   return manager->GetStreamBuilder();
 }
 
-AudioStream::Builder AudioStream::GetBuilder(SoundSource& source) { return Builder(source); }
+// Unlike the builder made straight from a source, this one resets the new stream (and so subscribes it).
+AudioStream::Builder AudioStream::GetBuilder(SoundSource& source) { return Builder(CreateFromSource(source)); }
 
 IAudioStream* AudioStream::Play(Asset<SoundClip> clip) { return Play(std::move(clip), AudioStreamPlayArgs{}); }
 

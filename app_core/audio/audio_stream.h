@@ -92,7 +92,7 @@ class AudioStream final : public Behaviour, public IAudioStream {
 
   // A builder on a pooled stream (AudioStreamManager). Empty, with a warning, when there is no manager.
   static Builder GetBuilder();
-  // A builder on a new stream attached to the source.
+  // A builder on a new stream attached to the source, reset as a builder from a stream resets it.
   static Builder GetBuilder(SoundSource& source);
   // Adds another stream to the source's object, driving that source. Nothing is subscribed or played.
   static AudioStream* CreateFromSource(SoundSource& source);

@@ -350,3 +350,24 @@ TEST(AudioButton, ATapRestartsTheControlsSoundInsteadOfLayeringIt) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST(AudioStreamManager, ASecondManagerGoesAndThePoolStays) {
+  test::AudioRig rig;
+  Pool* pool = rig.streams->StreamPool();
+  SceneObject* second = rig.engine.CreateObject("AudioStreamManager");
+  Ref<SceneObject> secondRef(second);
+  second->AddComponent<AudioStreamManager>();
+  rig.Frames(1);
+  EXPECT_FALSE(secondRef);
+  EXPECT_EQ(AudioStreamManager::Instance(), rig.streams);
+  EXPECT_EQ(rig.streams->StreamPool(), pool);
+  EXPECT_EQ(pool->AllCount(), 10u);
+  EXPECT_EQ(rig.engine.PersistentScene().Roots().back().get(), &rig.streams->GetObject())
+      << "the pool lives under the manager, not beside it";
+}
+
+}  // namespace
+}  // namespace sk
