@@ -35,7 +35,11 @@ namespace {
 
 std::string EngineJsonClient::SerializeValue(const void* obj, const JsonTypeOps& type) const {
   if (!type.engineWrite) Fail("EngineJsonClient", "write", type, "the type has no reflected fields");
-  return type.engineWrite(obj);
+  try {
+    return type.engineWrite(obj);
+  } catch (const std::exception& e) {
+    Fail("EngineJsonClient", "write", type, e.what());
+  }
 }
 
 void EngineJsonClient::DeserializeValue(std::string_view json, void* out, const JsonTypeOps& type) const {

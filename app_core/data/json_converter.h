@@ -46,7 +46,8 @@ concept LibraryJsonType = requires(Json& j, const Json& cj, const T& c, T& m) {
 // How one C++ type is written and read; a missing way is null and the converter that needs it fails.
 struct JsonTypeOps {
   const std::type_info* type;
-  // The engine's JSON utility (reflected fields, compact). Read leaves the value as it was on failure.
+  // The engine's JSON utility (reflected fields, compact). Write throws for a text that is not UTF-8; read
+  // leaves the value as it was on failure.
   std::string (*engineWrite)(const void* value);
   bool (*engineRead)(std::string_view text, void* value, std::string* error);
   // Values of the JSON library: the library's own conversion of the type, or else its reflected fields.
@@ -140,7 +141,12 @@ const JsonTypeOps& JsonTypeOf() {
   static const JsonTypeOps ops = [] {
     JsonTypeOps o{&typeid(T), nullptr, nullptr, nullptr, nullptr};
     if constexpr (EngineJsonType<T>) {
-      o.engineWrite = [](const void* v) -> std::string { return JsonUtility::ToJson(*static_cast<const T*>(v)); };
+      // The utility's own text, but strict: a text that is not UTF-8 fails (throws) instead of being stored
+      // with replacement characters, which would read back as another value than the one written.
+      o.engineWrite = [](const void* v) -> std::string {
+        SaveContext ctx;
+        return FieldCodec<T>::Save(*static_cast<const T*>(v), ctx).dump();
+      };
       o.engineRead = [](std::string_view text, void* v, std::string* error) -> bool {
         // A fresh value, so the fields the text leaves out take their construction values.
         T read{};

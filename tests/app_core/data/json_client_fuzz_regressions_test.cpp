@@ -1,8 +1,12 @@
-// Inputs the fuzzer found, kept as cases: texts whose numbers do not fit the value type read by either JSON
-// converter. Each converter refuses them with one JsonError line instead of a garbage value (or, for the
-// library's cast of a float, undefined behaviour); numbers that fit still read as before.
+// Inputs the fuzzer found, kept as cases. Texts whose numbers do not fit the value type: each converter
+// refuses them with one JsonError line instead of a garbage value (or, for the library's cast of a float,
+// undefined behaviour); numbers that fit still read as before. A value holding text that is not UTF-8: each
+// converter refuses to write it, where the engine converter used to store replacement characters and
+// report success, so the preferences kept another value than the one given.
+#include "app_core/data/encrypted_prefs.h"
 #include "app_core/data/json_client.h"
 #include "engine/core/log.h"
+#include "engine/prefs/prefs_store.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +71,30 @@ TEST(JsonClientNumbers, NumbersOutsideTheirTypeAreRefusedByBothConverters) {
       c.read(library);
     }
   }
+}
+
+struct Named {
+  std::string name;
+  void Reflect(FieldVisitor& v) { v.Field("name", name); }
+};
+
+TEST(JsonClientText, TextThatIsNotUtf8IsRefusedNotStoredAsAnotherValue) {
+  PrefsStore store;
+  PrefsStore::SetInstance(&store);
+  EngineJsonClient engine;
+  LibraryJsonClient library;
+  // The fuzzer's value: a name of bytes 0xBD, which begin no UTF-8 character.
+  const Named bad{std::string(16, '\xBD')};
+  for (const IJsonConverter* client : {static_cast<const IJsonConverter*>(&engine), static_cast<const IJsonConverter*>(&library)}) {
+    EXPECT_THROW((void)client->Serialize(bad), JsonError);
+    EXPECT_THROW((void)client->Serialize(std::string("caf\xC3")), JsonError) << "a character cut short";
+    EXPECT_EQ(client->Deserialize<Named>(client->Serialize(Named{"caf\xC3\xA9"})).name, "caf\xC3\xA9") << "UTF-8 is fine";
+    EncryptedPrefs prefs(client);
+    prefs.SetString(PrefsKey::Level, "kept");
+    EXPECT_THROW(prefs.Set(PrefsKey::Level, bad), JsonError);
+    EXPECT_EQ(prefs.GetString(PrefsKey::Level), "kept") << "nothing stored by the refused write";
+  }
+  PrefsStore::SetInstance(nullptr);
 }
 
 }  // namespace
