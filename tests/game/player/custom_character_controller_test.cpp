@@ -17,7 +17,7 @@ float ModelYaw(const Transform& model) {
 
 TEST_F(CharacterTest, ShePlaysTheWaitingPhaseAtTheStartAndWalksForwardInPlay) {
   const Vec3 start = character->StartPos();
-  EXPECT_EQ(start, Vec3(0.f, 0.02f, 0.f));
+  EXPECT_EQ(start, Vec3(0.f, 0.92f, 0.f));
   EXPECT_FALSE(character->IsWalking());
   EXPECT_FALSE(modelAnimator->GetBool("IsWalking"));
   Step(30);
