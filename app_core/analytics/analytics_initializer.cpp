@@ -8,13 +8,9 @@ namespace sk {
 
 SK_REGISTER_COMPONENT(AnalyticsInitializer)
 
-SocialClient& AnalyticsInitializer::Social() {
-  if (social_) return *social_;
-  SocialClient& shared = SocialClient::Instance();
-  // Completions are delivered at the end of a frame of the engine that runs the start-up.
-  if (Engine* engine = Engine::CurrentOrNull()) shared.AttachTo(*engine);
-  return shared;
-}
+// The client attaches itself to the running engine when first asked, so completions arrive at the end of a
+// frame; attaching again here would replace its frame hook from inside that hook's own call.
+SocialClient& AnalyticsInitializer::Social() { return social_ ? *social_ : SocialClient::Instance(); }
 
 void AnalyticsInitializer::StartLoad(Behaviour&) {
   AnalyticsManager* manager = nullptr;
