@@ -2,12 +2,16 @@
 // the contestant's body crosses it the state becomes Finish, she is walked in front of the podium, then to
 // first place (enough worn pieces) or third (too few) beside two rivals, and two seconds of real time after
 // she stands on her block the state becomes Win or Lose. The line is the live Instance only while enabled.
+// A ceremony runs once at a time, and a WaitingForInput in the middle of one ends it and takes the contestant
+// off her block, so nothing of it reaches into the next attempt. A missing rival or block leaves out only her
+// or its own steps.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
+#include "game/flow/game_state.h"
 
 #include <vector>
 
@@ -34,7 +38,11 @@ class FinishTrigger final : public Behaviour {
 
   int EquippedItemsForWin() const { return _equippedItemsForWin; }
   float MoveDuration() const { return _moveDuration; }
+  bool CeremonyRunning() const { return ceremonyRunning_; }
 
+  void OnGameStateChanged(GameState state);
+
+  void OnStart() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnTriggerEnter(Collider& other) override;
@@ -46,22 +54,28 @@ class FinishTrigger final : public Behaviour {
                  int equippedItemsForWin = 3, float moveDuration = 2);
 
  private:
-  void MoveToStart(EquipmentController* equipment, CustomCharacterController* character);
-  void PlaceOnPodium(EquipmentController* equipment, CustomCharacterController* character);
-  void ContestantArrived(Transform* body, CustomCharacterController* character, Pedestal* pedestal, bool win);
-  void RivalArrived(CompetitionGirl* girl, Pedestal* pedestal, const char* trigger);
+  void MoveToStart();
+  void PlaceOnPodium();
+  void ContestantArrived(Pedestal* pedestal, bool win);
   void MoveRival(CompetitionGirl* girl, Pedestal* pedestal, Vec3 firstOffset, Vec3 secondOffset,
                  const char* trigger);
+  void RivalArrived(const Ref<CompetitionGirl>& girl, const Ref<Pedestal>& pedestal, const char* trigger);
+  Pedestal* Block(size_t place) const;
   void KillCeremony();
-  Tween& Keep(Tween tween);
+  void Keep(Tween tween) { ceremony_.push_back(tween); }
 
   std::vector<Ref<Pedestal>> _pedestals;
   Ref<CompetitionGirls> _competitionGirls;
   Ref<Transform> _startTransform;
   int32_t _equippedItemsForWin = 3;
   float _moveDuration = 2;
-  // The ceremony's running tweens and delayed calls.
+  // The ceremony's running tweens and delayed calls, and who it places.
   std::vector<Tween> ceremony_;
+  bool ceremonyRunning_ = false;
+  Ref<EquipmentController> equipment_;
+  Ref<CustomCharacterController> character_;
+  Ref<Transform> body_;
+  bool subscribed_ = false;
   static inline Ref<FinishTrigger> instance_;
 };
 

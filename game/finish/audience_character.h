@@ -1,0 +1,53 @@
+// Spectators: each plays the looping animation its number selects (the animator integer "animation"), set
+// before its first frame and switched at once by a later write. The group's own behaviour only follows the
+// game state and changes nothing.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/flow/game_state.h"
+
+#include <cstdint>
+
+namespace sk {
+
+class Animator;
+
+class AudienceCharacter final : public Behaviour {
+  SK_COMPONENT(AudienceCharacter)
+
+ public:
+  int GetStartAnimation() const { return _startAnimation; }
+  void SetStartAnimation(int value);
+
+  void OnStart() override;
+  void Reflect(FieldVisitor& v) override;
+
+  // For scenes built in code.
+  void Configure(Animator* animator, int startAnimation) {
+    _animator = animator;
+    _startAnimation = startAnimation;
+  }
+
+ private:
+  int32_t _startAnimation = 0;
+  Ref<Animator> _animator;
+};
+
+class AudienceCharacters final : public Behaviour {
+  SK_COMPONENT(AudienceCharacters)
+
+ public:
+  int AnimationsCount() const { return _animationsCount; }
+  void OnGameStateChanged(GameState state) {}
+
+  void OnStart() override;
+  void OnDestroy() override;
+  void Reflect(FieldVisitor& v) override;
+
+ private:
+  int32_t _animationsCount = 4;
+  bool subscribed_ = false;
+};
+
+}  // namespace sk
