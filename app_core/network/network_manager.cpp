@@ -18,7 +18,28 @@ void NetworkManager::OnCreate() {
   }
   instance_ = this;
   KeepAcrossLoads(&GetObject());
-  StartRoutine(ProbeRoutine(AppCoreSettings::Instance().networkProbe));
+  StartRoutine(ProbeRoutine(Checked(AppCoreSettings::Instance().networkProbe)));
+}
+
+NetworkProbeSettings NetworkManager::Checked(NetworkProbeSettings s) {
+  const NetworkProbeSettings defaults;
+  if (s.tcpPort < 1 || s.tcpPort > 65535) {
+    Log::Error("AppCoreSettings: networkProbe.tcpPort {} is not a port (1 to 65535); {} is used", s.tcpPort,
+               defaults.tcpPort);
+    s.tcpPort = defaults.tcpPort;
+  }
+  // Not positive (or not a number): a probe could never end, or cycles would follow without a pause.
+  if (!(s.timeoutSeconds > 0)) {
+    Log::Error("AppCoreSettings: networkProbe.timeoutSeconds {} is not positive; {} is used", s.timeoutSeconds,
+               defaults.timeoutSeconds);
+    s.timeoutSeconds = defaults.timeoutSeconds;
+  }
+  if (!(s.intervalSeconds > 0)) {
+    Log::Error("AppCoreSettings: networkProbe.intervalSeconds {} is not positive; {} is used", s.intervalSeconds,
+               defaults.intervalSeconds);
+    s.intervalSeconds = defaults.intervalSeconds;
+  }
+  return s;
 }
 
 void NetworkManager::SetHasConnection(bool value) {
@@ -32,7 +53,7 @@ Routine NetworkManager::ProbeRoutine(NetworkProbeSettings settings) {
     co_await ProbeOnce(settings);
     ++cycles_;
     // Scaled time: while the game is paused (time scale 0) no new cycle starts.
-    co_await WaitSeconds(settings.intervalSeconds > 0 ? settings.intervalSeconds : 1.0);
+    co_await WaitSeconds(settings.intervalSeconds);
   }
 }
 
@@ -50,8 +71,8 @@ Routine NetworkManager::ProbeOnce(const NetworkProbeSettings& settings) {
   }
   EchoOptions options;
   options.method = settings.method;
-  options.tcpPort = static_cast<uint16_t>(settings.tcpPort > 0 && settings.tcpPort < 65536 ? settings.tcpPort : 443);
-  options.timeoutSeconds = settings.timeoutSeconds > 0 ? settings.timeoutSeconds : 5.0;
+  options.tcpPort = static_cast<uint16_t>(settings.tcpPort);
+  options.timeoutSeconds = settings.timeoutSeconds;
   EchoProbe probe(lookup.Addresses().front(), options);
   while (!probe.Poll().Done()) co_await NextFrame();
   // Only an answer counts: a refusal, an unreachable network or the time limit all mean no connection.

@@ -28,6 +28,8 @@ class NetworkManager final : public Behaviour {
   void OnCreate() override;
 
  private:
+  // The settings with every value that cannot work replaced by its default, each with an error line.
+  static NetworkProbeSettings Checked(NetworkProbeSettings settings);
   void SetHasConnection(bool value);
   Routine ProbeRoutine(NetworkProbeSettings settings);
   Routine ProbeOnce(const NetworkProbeSettings& settings);

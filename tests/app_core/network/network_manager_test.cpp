@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -160,6 +161,34 @@ TEST_F(NetworkManagerTest, ASecondMonitorRemovesItselfAndProbesNothing) {
   EXPECT_FALSE(second) << "removed at the end of the frame";
   EXPECT_EQ(NetworkManager::Instance(), first);
   EXPECT_EQ(engine.PersistentScene().Roots().size(), 1u) << "only the first is kept across loads";
+}
+
+TEST_F(NetworkManagerTest, ProbeSettingsThatCannotWorkAreNamedAndReplacedByTheirDefaults) {
+  struct Case {
+    std::function<void(NetworkProbeSettings&)> spoil;
+    const char* field;
+  };
+  const Case cases[] = {
+      {[](NetworkProbeSettings& s) { s.tcpPort = 0; }, "networkProbe.tcpPort"},
+      {[](NetworkProbeSettings& s) { s.tcpPort = 70000; }, "networkProbe.tcpPort"},
+      {[](NetworkProbeSettings& s) { s.timeoutSeconds = -1; }, "networkProbe.timeoutSeconds"},
+      {[](NetworkProbeSettings& s) { s.intervalSeconds = 0; }, "networkProbe.intervalSeconds"},
+      {[](NetworkProbeSettings& s) { s.intervalSeconds = std::nanf(""); }, "networkProbe.intervalSeconds"},
+  };
+  LoopbackPort port(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Engine local;
+    settings->networkProbe = NetworkProbeSettings{};
+    settings->networkProbe.host = "127.0.0.1";
+    settings->networkProbe.method = EchoMethod::Tcp;
+    settings->networkProbe.tcpPort = port.Port();
+    c.spoil(settings->networkProbe);
+    LogCapture capture;
+    auto* m = local.CreateObject("NetworkManager")->AddComponent<NetworkManager>();
+    EXPECT_TRUE(capture.Contains(c.field, LogLevel::Error));
+    EXPECT_TRUE(m->IsAlive());
+  }
 }
 
 }  // namespace
