@@ -92,6 +92,20 @@ TEST_F(BootstrapSettingsTest, WithoutAJsonClientTheEngineOneServesAndHapticsStay
   EXPECT_EQ(TapticManager::Instance(), nullptr) << "tapticEnabled is off on construction";
 }
 
+TEST_F(BootstrapSettingsTest, WithEveryFlagOnAllElevenManagersAreMadeInTheirOrder) {
+  settings->inputManagerEnabled = true;
+  settings->frameHelpersEnabled = true;
+  settings->networkManagerEnabled = true;
+  settings->networkProbe.host = "127.0.0.1";  // tests stay on loopback
+  settings->tapticEnabled = true;
+  Boot(1);
+  std::vector<std::string> made;
+  for (auto& r : engine.PersistentScene().Roots()) made.push_back(r->Name());
+  EXPECT_EQ(made, (std::vector<std::string>{"TimeManager", "JsonManager", "DataManager", "SceneManager",
+                                            "AudioGroupManager", "AudioSettingsManager", "AudioStreamManager",
+                                            "InputController", "FrameHelpers", "NetworkManager", "TapticManager"}));
+}
+
 TEST_F(BootstrapSettingsTest, TheGameKeepsItsPreferencesInTheDataFolderWhenAskedTo) {
   test::TempFolder dir;
   DataDir::Set(dir.Path().string());
