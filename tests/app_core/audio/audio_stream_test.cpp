@@ -371,3 +371,31 @@ TEST(AudioStreamManager, ASecondManagerGoesAndThePoolStays) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST(AudioStream, ACopyCarriesIdSourceLayerAndFlagsButNotGroupOrCallbacks) {
+  test::AudioRig rig;
+  SceneObject* original = rig.engine.CreateObject("Speaker");
+  AudioStream* s = AudioStream::CreateFromSource(*original->AddComponent<SoundSource>());
+  s->SetID("horn");
+  s->Settings().SetVolume(0.5f);
+  s->Settings().SetMute(true);
+  s->SetOverrideGroupFlags(OverrideAudioSettingsFlag::Volume | OverrideAudioSettingsFlag::Pause);
+  s->SetGroup(rig.groups->MusicGroup());
+  s->SetOnComplete([] {});
+  AudioStream* copy = Instantiate(*s);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetSource(), copy->GetObject().GetComponent<SoundSource>()) << "its own source, not the original's";
+  EXPECT_EQ(copy->GetID(), std::optional<std::string>("horn"));
+  EXPECT_EQ(copy->Settings().GetVolume(), 0.5f);
+  EXPECT_TRUE(copy->Settings().GetMute());
+  EXPECT_EQ(copy->GetOverrideGroupFlags(), OverrideAudioSettingsFlag::Volume | OverrideAudioSettingsFlag::Pause);
+  EXPECT_EQ(copy->GetGroup(), nullptr);
+  EXPECT_EQ(copy->CompletionCallbackCount(), 0u);
+  EXPECT_EQ(rig.Music().Streams().size(), 1u);
+}
+
+}  // namespace
+}  // namespace sk
