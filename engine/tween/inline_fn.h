@@ -1,5 +1,5 @@
-// A move-only callable kept in place: callables up to kInlineFnCapacity bytes (a lambda capturing a few
-// pointers) live inside the object, so storing one in a reused tween record allocates nothing. Bigger ones
+// A move-only callable kept in place: callables up to kInlineFnCapacity bytes and pointer-aligned (a lambda
+// capturing a few pointers) live inside the object, so storing one in a reused tween record allocates nothing. Bigger ones
 // go to the heap once, when stored; calling never allocates.
 #pragma once
 
@@ -54,7 +54,7 @@ class InlineFn<R(A...)> {
   template <class F>
   void Emplace(F&& f) {
     using D = std::decay_t<F>;
-    if constexpr (sizeof(D) <= kInlineFnCapacity && alignof(D) <= alignof(std::max_align_t) &&
+    if constexpr (sizeof(D) <= kInlineFnCapacity && alignof(D) <= alignof(void*) &&
                   std::is_nothrow_move_constructible_v<D>) {
       ::new (static_cast<void*>(buf_)) D(std::forward<F>(f));
       call_ = [](unsigned char* s, A... a) -> R { return (*std::launder(reinterpret_cast<D*>(s)))(std::forward<A>(a)...); };
@@ -89,8 +89,9 @@ class InlineFn<R(A...)> {
     o.manage_ = nullptr;
   }
 
-  alignas(std::max_align_t) unsigned char buf_[kInlineFnCapacity];
+  // The call and the state it reads first, the rarely used manager last: a caller touches one run of bytes.
   Call call_ = nullptr;
+  alignas(void*) unsigned char buf_[kInlineFnCapacity];
   Manage manage_ = nullptr;
 };
 

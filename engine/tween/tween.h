@@ -191,6 +191,7 @@ class TweenManager final : public EngineSystem {
   std::vector<uint32_t> scratch_;
   size_t active_ = 0;
   bool updating_ = false;
+  bool compactDue_ = false;  // a tween ended, changed clock or joined a sequence since the last compaction
 };
 
 // The current engine's manager, for game code.

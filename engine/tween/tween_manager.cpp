@@ -87,6 +87,20 @@ float PunchOffset(float f, int vibrato, float elasticity) {
   return a + (b - a) * s;
 }
 
+// The fraction of its loop a tween with a positive duration has played, not at its end, turned round on the
+// way back of a yoyo; `loop` gets the loop it is in.
+inline double LoopFraction(const TweenRecord& r, double played, int64_t& loop) {
+  // played >= 0, so truncation is the floor; the fraction comes from the same product, so it lies in [0, 1).
+  const double x = played * r.invDuration;
+  loop = static_cast<int64_t>(x);
+  double f = x - static_cast<double>(loop);
+  if (r.loops > 0 && loop >= r.loops) {
+    loop = r.loops - 1;
+    f = 1.0;
+  }
+  return r.loopType == LoopType::Yoyo && (loop & 1) ? 1.0 - f : f;
+}
+
 }  // namespace
 
 inline TweenRecord& TweenManager::Rec(uint32_t i) const { return chunks_[i >> kChunkShift][i & (kChunkSize - 1)]; }
@@ -242,6 +256,7 @@ void TweenManager::MarkDead(uint32_t i) {
   r.flags &= static_cast<uint8_t>(~detail::kFlagAlive);
   ++r.generation;
   --active_;
+  compactDue_ = true;
   r.killPending = true;
   // A sequence's children end with it.
   for (uint32_t c = r.firstChild; c != 0; c = Rec(c).nextSibling) MarkDead(c);
@@ -402,13 +417,9 @@ void TweenManager::ApplyAt(uint32_t i, double played, bool atEnd) {
     f = 1.0;
     loop = r.loops > 0 ? r.loops - 1 : static_cast<int64_t>(std::max(0.0, std::ceil(played / d) - 1.0));
   } else {
-    const double c = std::floor(played / d);
-    loop = static_cast<int64_t>(c);
-    f = (played - c * d) / d;
-    if (r.loops > 0 && loop >= r.loops) {
-      loop = r.loops - 1;
-      f = 1.0;
-    }
+    const double g = LoopFraction(r, played, loop);
+    Render(i, detail::EaseValueInline(r.ease, static_cast<float>(g)), loop);
+    return;
   }
   if (r.loopType == LoopType::Yoyo && (loop & 1)) f = 1.0 - f;
   Render(i, detail::EaseValueInline(r.ease, static_cast<float>(f)), loop);
@@ -416,6 +427,8 @@ void TweenManager::ApplyAt(uint32_t i, double played, bool atEnd) {
 
 void TweenManager::Startup(uint32_t i) {
   TweenRecord& r = Rec(i);
+  // The duration is fixed from here on: sequences refuse changes once started.
+  r.invDuration = r.duration > 0.f ? 1.0 / r.duration : 0.0;
   switch (r.kind) {
     case TweenKind::Float:
       if (r.get) {
@@ -628,6 +641,7 @@ bool TweenManager::Place(uint32_t seq, Tween child, int mode, float at) {
   else q.firstChild = ci;
   q.lastChild = ci;
   q.duration = static_cast<float>(std::max<double>(q.duration, start + length));
+  compactDue_ = true;
   return true;
 }
 
@@ -645,15 +659,45 @@ void TweenManager::Update(double dt, bool unscaled) {
   std::vector<uint32_t>& list = lists_[li];
   // Tweens made during the loop are appended and wait for the next update.
   const size_t n = list.size();
+  constexpr size_t kAhead = 4;  // records come from all over the chunks: ask for the next ones early
   for (size_t k = 0; k < n; ++k) {
+    if (k + kAhead < n) {
+      const TweenRecord* next = &Rec(list[k + kAhead]);
+      __builtin_prefetch(next);
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+    }
     const uint32_t i = list[k];
     TweenRecord& r = Rec(i);
     if ((r.flags & (detail::kFlagAlive | detail::kFlagPaused | detail::kFlagUnscaled)) != (detail::kFlagAlive | want) ||
         r.parent != 0)
       continue;  // ended, paused, moved to the other list or into a sequence: sorted out by Compact
-    Seek(i, (r.elapsed < 0 ? 0.0 : r.elapsed) + dt, true);
+    const double local = (r.elapsed < 0 ? 0.0 : r.elapsed) + dt;
+    // Most tweens, most frames: started, no callback to run, not at the end. Seek would do the same here
+    // after checks that cannot fire.
+    if ((r.flags & detail::kFlagStarted) && r.callbackMask == 0 && local >= r.delay - kEndEpsilon &&
+        (r.loops < 0 || local < r.delay + static_cast<double>(r.duration) * r.loops - kEndEpsilon) &&
+        ((r.target.index | r.subject.index) == 0 || TargetsAlive(r))) {
+      r.elapsed = local;
+      const double played = std::max(0.0, local - r.delay);
+      if (r.kind == TweenKind::Float && r.duration > 0.f) {
+        // Render's float case, without its dispatch.
+        int64_t loop;
+        const float e = detail::EaseValueInline(r.ease, static_cast<float>(LoopFraction(r, played, loop)));
+        const float v = r.from.x + (r.to.x - r.from.x) * e;
+        r.set(&v);
+      } else {
+        ApplyAt(i, played, false);
+      }
+      continue;
+    }
+    Seek(i, local, true);
   }
-  Compact(li);
+  if (compactDue_) {
+    // Both lists: an end or a move seen during this one may concern a tween of the other.
+    compactDue_ = false;
+    Compact(0);
+    Compact(1);
+  }
   updating_ = false;
 }
 
@@ -687,6 +731,7 @@ void TweenManager::SetUnscaled(uint32_t i, bool unscaled) {
   TweenRecord& r = Rec(i);
   if (unscaled) r.flags |= detail::kFlagUnscaled;
   else r.flags &= static_cast<uint8_t>(~detail::kFlagUnscaled);
+  compactDue_ = true;
   const int wantList = unscaled ? 1 : 0;
   if (updating_ || r.list == 0 || r.list == wantList + 1) return;  // else Compact moves it
   // Usually set right after making the tween, so it is found at the back of its list.

@@ -1,5 +1,6 @@
 // The tween manager's record of one tween, shared by the manager and the tween makers. Not for game code.
-// The fields read by every update come first, so a frame over many plain tweens touches two cache lines each.
+// The fields read by every update come first, so a frame over many plain tweens touches as few cache lines as
+// it can.
 #pragma once
 
 #include "engine/core/math.h"
@@ -32,7 +33,7 @@ inline constexpr uint8_t kFlagFacePath = 32;   // Path: turn to face along the p
 inline constexpr uint8_t kFlagClosedPath = 64; // Path: Catmull-Rom returns to its start
 inline constexpr uint8_t kFlagBezier = 128;    // Path: control holds Bézier segments, else waypoints
 
-struct TweenRecord {
+struct alignas(64) TweenRecord {
   // ---- read by every update ----
   uint32_t generation = 1;
   TweenKind kind = TweenKind::None;
@@ -47,17 +48,19 @@ struct TweenRecord {
   int32_t loops = 1;         // negative: endless
   float duration = 0;
   float delay = 0;
+  uint32_t parent = 0;       // the sequence that drives it
   double elapsed = -1;       // local time, delay included; negative before the first update
   ObjectHandle target;       // liveness and identity
   ObjectHandle subject;      // the transform written, when there is one
+  double invDuration = 0;    // 1 / duration, 0 for a duration of 0: the update multiplies instead of dividing
   Vec4 from{0.f};
   Vec4 to{0.f};
-  InlineFn<void(const void*)> set;
+  InlineFn<void(const void*)> set;  // with the fields above, within the record's first two cache lines
 
   // ---- read at the start, at the end, or by sequences and paths ----
   InlineFn<void(void*)> get;
   uint32_t firstCallback = 0, lastCallback = 0;
-  uint32_t parent = 0, firstChild = 0, lastChild = 0, nextSibling = 0, prevSibling = 0;
+  uint32_t firstChild = 0, lastChild = 0, nextSibling = 0, prevSibling = 0;
   double start = 0;            // place in the parent sequence
   double lastAppendStart = 0;  // sequence: where Join places
   double seqTime = -1;         // sequence: the time its children were last driven to
