@@ -43,7 +43,8 @@ class PrefsBackend {
   virtual ~PrefsBackend() = default;
   // Every stored entry; called once, by the store that opens over this back-end.
   virtual std::vector<PrefsEntry> LoadAll() = 0;
-  // One transaction: with clearFirst every stored entry goes first, then the changes in order.
+  // One transaction: with clearFirst every stored entry goes first, then the changes in order. A key appears
+  // at most once in the changes (the store sends each changed key once, with its latest value).
   virtual PrefsWriteResult Apply(bool clearFirst, std::span<const PrefsChange> changes) = 0;
   // For log lines: "file '...'" or "memory".
   virtual std::string Describe() const = 0;

@@ -18,6 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Rows per multi-row upsert: the statement's fixed cost (cursor, checks, reset) is paid once for all of them.
+constexpr int kRowsPerUpsert = 64;
+
+std::string MultiRowUpsert(int rows) {
+  std::string sql = "INSERT INTO prefs(key, type, value) VALUES";
+  for (int r = 0; r < rows; ++r) sql += r ? ",(?,?,?)" : "(?,?,?)";
+  // An update in place where the key exists: REPLACE would delete the row and insert it again.
+  return sql + " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+}
+
 int OnCommit(void* counter) {
   ++*static_cast<uint64_t*>(counter);
   return 0;  // zero lets the commit go ahead
@@ -92,7 +102,7 @@ SqlitePrefsBackend::SqlitePrefsBackend(std::string path, Options options)
 SqlitePrefsBackend::~SqlitePrefsBackend() { Close(); }
 
 void SqlitePrefsBackend::Close() {
-  for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &erase_, &clear_}) {
+  for (sqlite3_stmt** s : {&begin_, &commit_, &rollback_, &upsert_, &upsertMany_, &erase_, &clear_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
@@ -132,7 +142,13 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::OpenAndLoad() {
     lastError_ = why;
     return OpenResult::Damaged;
   }
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // Before SQLite's first use only (later it refuses, harmlessly): no memory statistics, which would take a
+  // process-wide lock on every allocation.
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
+  // One thread uses a back-end, so SQLite's own locking of every call is pure cost.
+  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     Failed(rc, "open");
     return OpenResult::Unavailable;
@@ -258,15 +274,19 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::OpenAndLoad() {
       {&begin_, "BEGIN IMMEDIATE"},
       {&commit_, "COMMIT"},
       {&rollback_, "ROLLBACK"},
-      {&upsert_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"},
+      {&upsert_, nullptr},
+      {&upsertMany_, nullptr},
       {&erase_, "DELETE FROM prefs WHERE key = ?1"},
       {&clear_, "DELETE FROM prefs"},
   };
-  for (auto& st : statements)
-    if ((rc = sqlite3_prepare_v3(db_, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.out, nullptr)) != SQLITE_OK) {
-      Failed(rc, st.sql);
+  const std::string upsertOne = MultiRowUpsert(1), upsertMany = MultiRowUpsert(kRowsPerUpsert);
+  for (auto& st : statements) {
+    const char* sql = st.sql ? st.sql : (st.out == &upsert_ ? upsertOne : upsertMany).c_str();
+    if ((rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, st.out, nullptr)) != SQLITE_OK) {
+      Failed(rc, sql);
       return verdict();
     }
+  }
   sqlite3_commit_hook(db_, OnCommit, &commits_);
   commits_ = 0;
   return OpenResult::Ok;
@@ -305,26 +325,37 @@ PrefsWriteResult SqlitePrefsBackend::Apply(bool clearFirst, std::span<const Pref
   bool ok = Step(begin_);
   bool began = ok;
   if (ok && clearFirst) ok = Step(clear_);
-  for (size_t i = 0; ok && i < changes.size(); ++i) {
-    const PrefsChange& c = changes[i];
-    sqlite3_stmt* s = c.value ? upsert_ : erase_;
-    int rc = sqlite3_bind_text(s, 1, c.key.data(), static_cast<int>(c.key.size()), SQLITE_STATIC);
-    if (rc == SQLITE_OK && c.value) {
-      rc = sqlite3_bind_text(s, 2, PrefsTypeName(TypeOf(*c.value)), -1, SQLITE_STATIC);
-      if (rc == SQLITE_OK) {
-        switch (TypeOf(*c.value)) {
-          case PrefsType::Int: rc = sqlite3_bind_int(s, 3, std::get<int32_t>(*c.value)); break;
-          case PrefsType::Float: rc = sqlite3_bind_double(s, 3, std::get<float>(*c.value)); break;
-          case PrefsType::String: {
-            const std::string& t = std::get<std::string>(*c.value);
-            rc = sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
-            break;
-          }
-        }
+  // Runs of kRowsPerUpsert writes go as one statement each; deletions and the rest one by one.
+  auto bindRow = [](sqlite3_stmt* s, int first, const PrefsChange& c) {
+    int rc = sqlite3_bind_text(s, first, c.key.data(), static_cast<int>(c.key.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK || !c.value) return rc;
+    rc = sqlite3_bind_text(s, first + 1, PrefsTypeName(TypeOf(*c.value)), -1, SQLITE_STATIC);
+    if (rc != SQLITE_OK) return rc;
+    switch (TypeOf(*c.value)) {
+      case PrefsType::Int: return sqlite3_bind_int(s, first + 2, std::get<int32_t>(*c.value));
+      case PrefsType::Float: return sqlite3_bind_double(s, first + 2, std::get<float>(*c.value));
+      case PrefsType::String: {
+        const std::string& t = std::get<std::string>(*c.value);
+        return sqlite3_bind_text(s, first + 2, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
       }
     }
+    return SQLITE_MISUSE;
+  };
+  auto writesAhead = [&](size_t i) {
+    if (changes.size() - i < static_cast<size_t>(kRowsPerUpsert)) return false;
+    for (size_t k = i; k < i + kRowsPerUpsert; ++k)
+      if (!changes[k].value) return false;
+    return true;
+  };
+  for (size_t i = 0; ok && i < changes.size();) {
+    const bool many = writesAhead(i);
+    const size_t rows = many ? kRowsPerUpsert : 1;
+    sqlite3_stmt* s = many ? upsertMany_ : (changes[i].value ? upsert_ : erase_);
+    int rc = SQLITE_OK;
+    for (size_t r = 0; rc == SQLITE_OK && r < rows; ++r) rc = bindRow(s, static_cast<int>(r * 3 + 1), changes[i + r]);
     ok = rc == SQLITE_OK ? Step(s) : Failed(rc, "write-back");
     sqlite3_clear_bindings(s);  // the bound texts belong to the store and may change after this call
+    i += rows;
   }
   if (ok) ok = Step(commit_);
   if (ok) return PrefsWriteResult::Written;

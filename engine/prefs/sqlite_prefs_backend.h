@@ -64,6 +64,7 @@ class SqlitePrefsBackend : public PrefsBackend {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* upsertMany_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* clear_ = nullptr;
   std::vector<PrefsEntry> loaded_;
