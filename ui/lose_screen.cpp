@@ -17,10 +17,7 @@ constexpr float kFade = 0.5f;
 
 void LoseScreen::OnEnable() {
   KillTweenList(_tweenList);
-  if (UiButton* button = _restartButton.Get()) {
-    listenedButton_ = button;
-    clickToken_ = button->OnClick.AddListener([this] { onRestartClick.Invoke(); });
-  }
+  click_.Listen(_restartButton.Get(), [this] { onRestartClick.Invoke(); });
   // The backdrop is not reset first: after the first showing it is already opaque.
   if (UiGroup* backdrop = _bg.Get()) FadeGroup(*backdrop, 1.f, kFade);
   if (UiGroup* hint = _tapToRestartText.Get()) {
@@ -31,9 +28,7 @@ void LoseScreen::OnEnable() {
 }
 
 void LoseScreen::OnDisable() {
-  if (UiButton* button = listenedButton_.Get()) button->OnClick.RemoveListener(clickToken_);
-  listenedButton_.Reset();
-  clickToken_ = {};
+  click_.Stop();
 }
 
 void LoseScreen::Reflect(FieldVisitor& v) {

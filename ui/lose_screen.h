@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_event.h"
 #include "engine/tween/tween.h"
+#include "ui/button_listener.h"
 
 #include <vector>
 
@@ -39,8 +40,7 @@ class LoseScreen final : public Behaviour {
   Ref<UiGroup> _bg;
   Ref<UiButton> _restartButton;
   std::vector<Tween> _tweenList;
-  Ref<UiButton> listenedButton_;
-  EventToken clickToken_;
+  ButtonListener click_;
 };
 
 }  // namespace sk::QuickPrototyping

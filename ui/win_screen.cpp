@@ -23,10 +23,7 @@ UiGroup* WinScreen::UnlockLocation() const { return _unlockLocation.Get(); }
 
 void WinScreen::OnEnable() {
   KillTweenList(_tweenList);
-  if (UiButton* button = _continueButton.Get()) {
-    listenedButton_ = button;
-    clickToken_ = button->OnClick.AddListener([this] { onContinueClick.Invoke(); });
-  }
+  click_.Listen(_continueButton.Get(), [this] { onContinueClick.Invoke(); });
   if (ParticleEffect* effect = _winParticle.Get()) effect->Play();
   if (UiGroup* hint = _tapToContinueText.Get()) {
     hint->SetAlpha(0.f);
@@ -42,9 +39,7 @@ void WinScreen::OnEnable() {
 }
 
 void WinScreen::OnDisable() {
-  if (UiButton* button = listenedButton_.Get()) button->OnClick.RemoveListener(clickToken_);
-  listenedButton_.Reset();
-  clickToken_ = {};
+  click_.Stop();
 }
 
 void WinScreen::Reflect(FieldVisitor& v) {

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_event.h"
 #include "engine/tween/tween.h"
+#include "ui/button_listener.h"
 
 #include <vector>
 
@@ -43,8 +44,7 @@ class WinScreen final : public Behaviour {
   Ref<UiButton> _continueButton;
   Ref<UiGroup> _unlockLocation;
   std::vector<Tween> _tweenList;
-  Ref<UiButton> listenedButton_;
-  EventToken clickToken_;
+  ButtonListener click_;
 };
 
 }  // namespace sk::QuickPrototyping
