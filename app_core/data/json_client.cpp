@@ -28,7 +28,9 @@ void RefuseReferences(const LoadContext& ctx) {
 namespace {
 
 [[noreturn]] void Fail(const char* client, const char* verb, const JsonTypeOps& type, const std::string& why) {
-  throw JsonError(std::string(client) + ": cannot " + verb + " " + JsonTypeDisplayName(*type.type) + ": " + why);
+  // The reason may quote names from the text, line breaks included; the error stays one line.
+  throw JsonError(
+      JsonUtility::OneLine(std::string(client) + ": cannot " + verb + " " + JsonTypeDisplayName(*type.type) + ": " + why));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/anim/anim_json.h"
 #include "engine/core/math.h"
+#include "engine/core/json_utility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,7 +171,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
   try {
     return anim_json::ReadClip(r, j, std::string(file));
   } catch (const FieldError& e) {
-    error = e.what();
+    // Names quoted from the file may hold line breaks; the error stays one line.
+    error = JsonUtility::OneLine(e.what());
     return nullptr;
   }
 }

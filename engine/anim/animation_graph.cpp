@@ -1,6 +1,7 @@
 #include "engine/anim/animation_graph.h"
 
 #include "engine/anim/anim_json.h"
+#include "engine/core/json_utility.h"
 
 #include <algorithm>
 
@@ -288,7 +289,8 @@ std::shared_ptr<AnimationGraph> AnimationGraph::FromJson(const Json& j, std::str
   try {
     ReadGraph(r, j, *g, clips);
   } catch (const FieldError& e) {
-    error = e.what();
+    // Names quoted from the file may hold line breaks; the error stays one line.
+    error = JsonUtility::OneLine(e.what());
     return nullptr;
   }
   return g;

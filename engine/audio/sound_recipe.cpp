@@ -1,6 +1,7 @@
 #include "engine/audio/sound_recipe.h"
 
 #include "engine/core/assets.h"
+#include "engine/core/json_utility.h"
 #include "engine/core/log.h"
 
 #include <cmath>
@@ -258,11 +259,12 @@ bool ParseSoundRecipe(const Json& json, SynthRecipe& out, std::string& error, co
     out = std::move(r);
     return true;
   } catch (const RecipeError& e) {
-    error = e.field + ": " + e.what();
+    // Field names come from the file and may hold line breaks; the error stays one line.
+    error = JsonUtility::OneLine(e.field + ": " + e.what());
     return false;
   } catch (const std::exception& e) {
     // Defensive: a JSON access that slipped past the checks reports instead of crashing.
-    error = std::string("(recipe): ") + e.what();
+    error = JsonUtility::OneLine(std::string("(recipe): ") + e.what());
     return false;
   }
 }

@@ -2,7 +2,8 @@
 // refuses them with one JsonError line instead of a garbage value (or, for the library's cast of a float,
 // undefined behaviour); numbers that fit still read as before. A value holding text that is not UTF-8: each
 // converter refuses to write it, where the engine converter used to store replacement characters and
-// report success, so the preferences kept another value than the one given.
+// report success, so the preferences kept another value than the one given. A field name holding a line
+// break: the error quoting it is still one line.
 #include "app_core/data/encrypted_prefs.h"
 #include "app_core/data/json_client.h"
 #include "engine/core/log.h"
@@ -95,6 +96,21 @@ TEST(JsonClientText, TextThatIsNotUtf8IsRefusedNotStoredAsAnotherValue) {
     EXPECT_EQ(prefs.GetString(PrefsKey::Level), "kept") << "nothing stored by the refused write";
   }
   PrefsStore::SetInstance(nullptr);
+}
+
+TEST(JsonClientText, UnknownFieldNamesWithLineBreaksGiveOneErrorLine) {
+  EngineJsonClient engine;
+  LibraryJsonClient library;
+  // The fuzzer's input: an unknown field whose name holds an escaped line break.
+  const std::string text = R"({"NosJk29ssJk2?9r\ns66s":0.1})";
+  for (const IJsonConverter* client : {static_cast<const IJsonConverter*>(&engine), static_cast<const IJsonConverter*>(&library)}) {
+    try {
+      (void)client->Deserialize<Named>(text);
+      ADD_FAILURE() << "no error";
+    } catch (const JsonError& e) {
+      EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace
