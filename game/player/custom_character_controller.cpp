@@ -43,9 +43,6 @@ void CustomCharacterController::OnCreate() {
 }
 
 void CustomCharacterController::OnStart() {
-  if (_maxInput <= 0.f)
-    Log::Error("CustomCharacterController on '{}': _maxInput must be positive (is {}); the model does not lean",
-               GetObject().Path(), _maxInput);
   GameController* controller = GameController::Instance();
   if (controller) controller->SetCharacter(this);
   SubscribeGameState(this);
@@ -99,7 +96,14 @@ void CustomCharacterController::UpdateRotation(float horizontalInput) {
   _currentRotationInput = Clamp(_currentRotationInput + horizontalInput, -_maxInput, _maxInput);
   _currentRotationInput = Lerp(_currentRotationInput, 0.f, _lerpRotationSpeed);
   // A bound that is not positive would divide by zero; such a model simply does not lean.
-  const float targetYaw = _maxInput > 0.f ? _currentRotationInput / _maxInput * _maxRotation : 0.f;
+  float targetYaw = 0.f;
+  if (_maxInput > 0.f) {
+    targetYaw = _currentRotationInput / _maxInput * _maxRotation;
+  } else if (!reportedBadMaxInput_) {
+    reportedBadMaxInput_ = true;
+    Log::Error("CustomCharacterController on '{}': _maxInput must be positive (is {}); the model does not lean",
+               GetObject().Path(), _maxInput);
+  }
   const float newYaw = yaw + kLeanFollow * DeltaAngle(yaw, targetYaw);
   if (model) model->SetLocalRotation(Euler(0.f, newYaw, 0.f));
 }

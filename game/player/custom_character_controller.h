@@ -73,6 +73,7 @@ class CustomCharacterController final : public Behaviour {
   bool _ignoreInput = false;
   bool _applyCCMotion = false;
   bool subscribed_ = false;
+  bool reportedBadMaxInput_ = false;
   static inline Ref<CustomCharacterController> instance_;
 };
 

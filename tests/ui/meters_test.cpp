@@ -4,6 +4,8 @@
 #include "ui/level_progress_bar.h"
 #include "ui/progress_bar.h"
 
+#include <climits>
+
 namespace sk::game_test {
 namespace {
 
@@ -26,7 +28,7 @@ TEST_F(LevelProgressBarTest, TheLabelShowsTheOneBasedLevel) {
     int stored;
     const char* label;
   };
-  for (const Case& c : {Case{0, "1"}, Case{9, "10"}}) {
+  for (const Case& c : {Case{0, "1"}, Case{9, "10"}, Case{INT_MAX, "2147483648"}}) {
     Start(c.stored);
     EXPECT_EQ(Label(), c.label) << c.stored;
     DestroyNow(Find("Canvas"));
