@@ -2,7 +2,7 @@
 // the trigger pairs they make (enter, stay and exit calls included). Beside it, when Bullet is present, the
 // same shapes, poses and moves in Bullet's collision world (dynamic AABB tree broad phase, filtered to the
 // same pair rule) finding its overlapping pairs; a check before the timings compares the pair counts step by
-// step and prints the result.
+// step and prints the result, and a side-by-side case times both within the same iterations.
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -281,6 +282,46 @@ void BM_PhysicsStepBullet(benchmark::State& state) {
   state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PhysicsStepBullet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Both worlds step in each iteration, interleaved, so a busy machine slows both alike: the reported time is the
+// pair's, the counters split it and give ours as a multiple of Bullet's.
+void BM_PhysicsStepSideBySideWithBullet(benchmark::State& state) {
+  const int colliders = static_cast<int>(state.range(0));
+  const Workload& w = WorkloadOf(colliders);
+  OurScene ours(w);
+  BulletScene bullet(w);
+  int k = 0;
+  for (int i = 0; i < 3; ++i, ++k) {
+    ours.Step(w, k);
+    bullet.Step(w, k);
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration oursTime{}, bulletTime{};
+  size_t differing = 0;
+  for (auto _ : state) {
+    const bool oursFirst = (k & 1) == 0;  // taking turns keeps the caches fair to both
+    size_t a = 0, b = 0;
+    const auto t0 = Clock::now();
+    if (oursFirst) a = ours.Step(w, k);
+    else b = bullet.Step(w, k);
+    const auto t1 = Clock::now();
+    if (oursFirst) b = bullet.Step(w, k);
+    else a = ours.Step(w, k);
+    const auto t2 = Clock::now();
+    oursTime += oursFirst ? t1 - t0 : t2 - t1;
+    bulletTime += oursFirst ? t2 - t1 : t1 - t0;
+    differing += a != b;
+    ++k;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double oursUs = std::chrono::duration<double, std::micro>(oursTime).count() / n;
+  const double bulletUs = std::chrono::duration<double, std::micro>(bulletTime).count() / n;
+  state.counters["ours_us"] = oursUs;
+  state.counters["bullet_us"] = bulletUs;
+  state.counters["ours_vs_bullet"] = bulletUs > 0 ? oursUs / bulletUs : 0;
+  state.counters["steps_with_other_pairs"] = static_cast<double>(differing);
+}
+BENCHMARK(BM_PhysicsStepSideBySideWithBullet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

@@ -178,6 +178,8 @@ void PhysicsWorld::Rebuild(uint32_t slot) {
   if (i != oldDepth) sameObjects = false;
   p.chain.resize(i);
   if (!sameObjects) p.bodyDirty = true;  // a new parent may carry another body
+  p.hintObject = &c.GetObject();
+  p.hintTransform = &c.GetObject().GetTransform();
   p.shape = c.ShapeFor(c.GetTransform().LocalToWorld());
   p.box = BoundsOf(p.shape);
   broad_.Update(slot, p.box);
@@ -185,7 +187,18 @@ void PhysicsWorld::Rebuild(uint32_t slot) {
 
 void PhysicsWorld::SyncTransforms() {
   queried_.clear();
-  for (uint32_t slot = 0; slot < proxies_.size(); ++slot) {
+  // Each collider's pose sits behind pointers scattered over the heap (collider, object, transform): ask for
+  // them some colliders ahead. The hints are only addresses to fetch; what is read below is checked as ever.
+  const uint32_t count = static_cast<uint32_t>(proxies_.size());
+  constexpr uint32_t kAhead = 16;
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    if (slot + kAhead < count) {
+      const Proxy& q = proxies_[slot + kAhead];
+      __builtin_prefetch(q.collider);
+      __builtin_prefetch(q.chain.data());
+      __builtin_prefetch(q.hintObject);
+      __builtin_prefetch(q.hintTransform);
+    }
     Proxy& p = proxies_[slot];
     if (!p.collider) continue;
     p.trigger = p.collider->_isTrigger;

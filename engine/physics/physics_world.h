@@ -104,6 +104,8 @@ class PhysicsWorld final : public EngineSystem {
     bool bodyDirty = true;
     Behaviour* body = nullptr;
     std::vector<Link> chain;
+    const void* hintObject = nullptr;  // where the collider's object and transform were: prefetch hints only
+    const void* hintTransform = nullptr;
     Shape shape;
     Aabb box;
   };
