@@ -45,17 +45,25 @@ EquippablePoint* EquipmentController::GetPoint(EquippablePointType pointType, co
 
 bool EquipmentController::Equip(EquippableItem* equippableItem) {
   if (!equippableItem) return false;
-  EquippablePoint* point = GetPoint(equippableItem->PointType(), "Equip");
-  return point && point->Equip(equippableItem);
+  const EquippablePointType type = equippableItem->PointType();
+  EquippablePoint* point = GetPoint(type, "Equip");
+  const bool equipped = point && point->Equip(equippableItem);
+  OnEquip.Invoke(type, equipped);
+  return equipped;
 }
 
 bool EquipmentController::TakeImpact(std::span<const EquippablePointType> pointTypes) {
+  bool destroyed = false;
   for (EquippablePointType type : pointTypes) {
     EquippablePoint* point = GetPoint(type, "TakeImpact");
-    if (!point) return false;
-    if (point->TakeImpact()) return true;
+    if (!point) break;
+    if (point->TakeImpact()) {
+      destroyed = true;
+      break;
+    }
   }
-  return false;
+  OnImpact.Invoke(pointTypes, destroyed);
+  return destroyed;
 }
 
 int EquipmentController::GetEquippedItemCount() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "game/beach/equippable_point_type.h"
 
@@ -26,6 +27,11 @@ class EquipmentController final : public Behaviour {
   // True when a piece was destroyed. A type with no point stops the strike with an error line.
   bool TakeImpact(std::span<const EquippablePointType> pointTypes);
   int GetEquippedItemCount() const;
+
+  // Raised after every Equip of a piece with a point type, and after every strike, with what they returned;
+  // watchers (the run's trace) follow the outfit without polling it.
+  Event<EquippablePointType, bool> OnEquip;
+  Event<std::span<const EquippablePointType>, bool> OnImpact;
 
   const std::vector<Ref<EquippablePoint>>& EquippablePoints() const { return _equippablePoints; }
 

@@ -3,10 +3,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/fx/particle_effect.h"
 
 namespace sk {
 
-class ParticleEffect;
 
 class SunscreenAnimationHandler final : public Behaviour {
   SK_COMPONENT(SunscreenAnimationHandler)

@@ -3,6 +3,7 @@
 // game state and changes nothing.
 #pragma once
 
+#include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
@@ -11,7 +12,6 @@
 
 namespace sk {
 
-class Animator;
 
 class AudienceCharacter final : public Behaviour {
   SK_COMPONENT(AudienceCharacter)
