@@ -106,6 +106,18 @@ TEST_F(CrabTest, PlayStartedAgainWithoutAResetWritesError) {
   EXPECT_TRUE(log.Contains("Error", LogLevel::Error));
 }
 
+TEST_F(CrabTest, ACrabWithoutSpeedStaysStillWithAnErrorLine) {
+  Crab::Settings s = Patrol(true);
+  s.moveSpeed = 0;
+  Crab* crab = MakeCrab(Vec3(0.f, 0.f, 50.f), s);
+  LogCapture log;
+  controller->StartGame();
+  Step(60);
+  EXPECT_TRUE(log.Contains("_moveSpeed must be above 0", LogLevel::Error));
+  EXPECT_EQ(crab->GetTransform().Position(), Vec3(0.f, 0.f, 50.f));
+  EXPECT_FALSE(animator->GetBool("isWalking"));
+}
+
 TEST_F(CrabTest, OneStrikePerAttemptAndAgainAfterTheReset) {
   Crab* crab = MakeCrab(Vec3(3.f, 0.92f, 0.f), Patrol(true));
   crab->Configure(animator, crab->GetComponent<BoxCollider>(), [] {

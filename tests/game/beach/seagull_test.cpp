@@ -176,6 +176,24 @@ TEST_F(SeagullTest, LitterOnTheGroundBurstsThereWithTheTargetsXAndZ) {
   EXPECT_LT(s.Position().y, 1.f) << "at the litter's own height";
 }
 
+TEST_F(SeagullTest, LitterWhoseTargetWasRemovedBurstsWhereItIs) {
+  controller->StartGame();
+  SceneObject* ground = engine->CreateObject("Ground");
+  ground->GetTransform().SetPosition(Vec3(30.f, 0.f, 0.f));
+  ground->AddComponent<BoxCollider>()->SetSize(Vec3(10.f, 1.f, 10.f));
+  SceneObject* target = engine->CreateObject("Target");
+  target->GetTransform().SetPosition(Vec3(31.f, 3.f, 1.f));
+  Drop(Vec3(30.f, 1.5f, 0.f), &target->GetTransform());
+  Step();
+  DestroyNow(target);
+  Step(90);
+  ASSERT_EQ(Splats().size(), 1u);
+  const Vec3 at = Splats()[0]->GetTransform().Position();
+  EXPECT_GE(at.x, 30.f);
+  EXPECT_LT(at.x, 30.9f) << "where the litter was, not where the target had been";
+  EXPECT_LT(at.z, 0.9f);
+}
+
 TEST_F(SeagullTest, LitterThatMissesEverythingIsGoneAfterTenGameSeconds) {
   controller->StartGame();
   Ref<Litter> litter = Drop(Vec3(50.f, 100.f, 0.f), nullptr);

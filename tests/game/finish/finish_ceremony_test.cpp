@@ -12,6 +12,7 @@
 #include "game/finish/pedestal.h"
 #include "tests/game/flow/game_test_scene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -230,6 +231,33 @@ TEST_F(FinishTest, ARestartDuringTheCeremonyEndsIt) {
   EXPECT_TRUE(states.empty()) << "no result reaches into the next attempt";
   EXPECT_EQ(controller->GetGameState(), GameState::WaitingForInput);
   EXPECT_EQ(RunAttempt(3), GameState::Win) << "the next attempt has its own ceremony";
+}
+
+TEST_F(FinishTest, AFinishWithoutItsPodiumStillDecidesTheLevel) {
+  SetField(*finish, "_pedestals", Json::array());
+  SetField(*finish, "_startTransform", nullptr);
+  SetField(*finish, "_competitionGirls", nullptr);
+  LogCapture log;
+  for (int pieces : {3, 1}) {
+    states.clear();
+    stateTimes.clear();
+    EXPECT_EQ(RunAttempt(pieces), pieces == 3 ? GameState::Win : GameState::Lose);
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_NEAR(stateTimes.back() - stateTimes[states.size() - 2], 2.0 + 0.9 + 2.0, 3 * kFrame);
+  }
+  EXPECT_TRUE(log.Contains("_pedestals[0] is missing", LogLevel::Error));
+  EXPECT_TRUE(log.Contains("_startTransform is not set", LogLevel::Error));
+}
+
+TEST_F(FinishTest, CrossingTheLineAgainDuringTheCeremonyChangesNothing) {
+  controller->StartGame();
+  Wear(3);
+  ASSERT_TRUE(RunUntil([&] { return controller->GetGameState() == GameState::Finish; }));
+  Step(30);
+  finish->OnTriggerEnter(*player->GetComponent<CharacterMover>());
+  EXPECT_EQ(std::count(states.begin(), states.end(), GameState::Finish), 1);
+  ASSERT_TRUE(RunUntil([&] { return controller->GetGameState() == GameState::Win; }));
+  EXPECT_EQ(std::count(states.begin(), states.end(), GameState::Win), 1);
 }
 
 TEST_F(FinishTest, ABodyWithoutEquipmentDoesNotFinish) {
