@@ -1,7 +1,8 @@
 // Object-tree files (scenes, levels, prefab placements) from any bytes: the loader either builds every root
 // or none and gives one error line naming the file; what it builds saves to a document that loads again,
 // and copies like a placed prefab. The fuzz assets folder holds prefabs that nest, carry references and
-// place themselves, so placements and overrides are reached as well as plain objects.
+// place themselves, so placements and overrides are reached as well as plain objects. The same bytes are
+// also loaded as a prefab file of their own (prefabs/Fuzz.json, which may place itself).
 #include "engine/anim/gradient.h"
 #include "engine/anim/response_curve.h"
 #include "engine/core/assets.h"
@@ -17,6 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,9 +147,24 @@ void Touch(const SceneObject& o) {
 }  // namespace
 }  // namespace sk::fuzz
 
+namespace {
+// A copy of the fuzz assets in a folder of this run's own, where each input is written as a prefab file.
+std::filesystem::path g_prefabFile;
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  namespace fs = std::filesystem;
   sk::fuzz::QuietLog();
-  sk::Assets::SetRoot(SK_FUZZ_ASSETS_DIR);
+  std::string pattern = (fs::temp_directory_path() / "sunkiss-fuzz-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) sk::fuzz::Broken("cannot make a folder for the fuzz assets", pattern);
+  const fs::path root = pattern;
+  fs::copy(SK_FUZZ_ASSETS_DIR, root, fs::copy_options::recursive);
+  g_prefabFile = root / "prefabs" / "Fuzz.json";
+  sk::Assets::SetRoot(root.string());
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(g_prefabFile.parent_path().parent_path(), ec);
+  });
   return 0;
 }
 
@@ -156,6 +175,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Assets::Clear();        // each input loads the prefabs afresh, so a run repeats exactly
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  // As a prefab: one object or an error line naming its file; a copy of what loads is made and dumped.
+  {
+    std::ofstream(g_prefabFile, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(size));
+    std::string prefabError;
+    std::shared_ptr<Prefab> prefab = Assets::Load<Prefab>(PrefabPath("Fuzz"), &prefabError);
+    if (prefab) {
+      (void)DumpObject(*engine.CloneDetached(prefab->Root()));
+    } else {
+      CheckErrorLine(prefabError, "prefabs/Fuzz.json");
+    }
+    Assets::Clear();
+  }
+
   Roots roots;
   std::string error;
   if (!LoadObjectText(text, "fuzz.json", roots, error)) {
