@@ -1,0 +1,26 @@
+// Hands the game scene's level controller its level templates when the scene is built: the set the
+// application chose (a --levels file or folder) when there is one, else the built-in levels. It sits on the
+// controller's own object and fills the list before the controller's first frame, so the controller itself
+// works exactly as with a list written in the scene.
+#pragma once
+
+#include "engine/core/assets.h"
+#include "engine/core/component.h"
+#include "engine/core/prefab.h"
+
+#include <vector>
+
+namespace sk {
+
+class LevelSource final : public Behaviour {
+  SK_COMPONENT(LevelSource)
+ public:
+  // The levels every game scene built from now on plays, instead of the built-in ones.
+  static void SetLevelOverride(std::vector<Asset<Prefab>> levels);
+  static void ClearLevelOverride();
+  static bool HasLevelOverride();
+
+  void OnCreate() override;
+};
+
+}  // namespace sk
