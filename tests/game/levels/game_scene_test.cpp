@@ -1,0 +1,176 @@
+// The shipped game scene played headless through a full start-up: the start-up scene boots the framework
+// from the real settings asset and loads the game scene, which builds a level; a tap on the waiting page
+// starts the run with the same touch steering her. Every built-in level can be lost (kept at the beach's
+// edge, away from every piece and out of reach of relief), and the first one is won by walking straight.
+#include "app_core/analytics/analytics_initializer.h"
+#include "app_core/analytics/analytics_manager.h"
+#include "app_core/bootstrap/initializer.h"
+#include "app_core/settings/app_core_settings.h"
+#include "engine/core/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/services/analytics_client.h"
+#include "engine/services/event_log.h"
+#include "engine/services/social_client.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/levels/game_scenes.h"
+#include "game/levels/level_file.h"
+#include "game/levels/level_source.h"
+#include "game/player/player_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace sk {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedRoot_ = Assets::Root();
+    Assets::SetRoot(SK_SOURCE_ASSETS_DIR);
+    Assets::Clear();
+    Initializer::ResetForNewRun();
+    AnalyticsManager::ResetForNewRun();
+    AppCoreSettings::SetInstance(nullptr);
+    AppCoreSettings::Instance().networkManagerEnabled = false;  // tests stay off the network
+    PrefsStore::SetInstance(&store);
+    social.AttachTo(engine);
+    AnalyticsManager::SetClient(&analytics);
+    AnalyticsInitializer::SetSocialClient(&social);
+    RegisterGameScenes(engine.SceneList());
+    engine.GetInput().SetScreenSize(540, 960);
+  }
+  void TearDown() override {
+    LevelSource::ClearLevelOverride();
+    AnalyticsManager::SetClient(nullptr);
+    AnalyticsInitializer::SetSocialClient(nullptr);
+    AppCoreSettings::SetInstance(nullptr);
+    Initializer::ResetForNewRun();
+    AnalyticsManager::ResetForNewRun();
+    PrefsStore::SetInstance(nullptr);
+    Assets::SetRoot(savedRoot_);
+    Assets::Clear();
+  }
+  // Boots until the game scene stands and waits for the first touch.
+  void BootToGame() {
+    engine.LoadScene("InitScene");
+    for (int i = 0; i < 120 && !Waiting(); ++i) engine.Frame(kFrame);
+    ASSERT_TRUE(Waiting()) << "the game scene did not come up";
+    ASSERT_NE(engine.FindAnyObjectOfType<LevelController>(), nullptr);
+  }
+  bool Waiting() {
+    GameController* c = GameController::Instance();
+    return c && engine.ActiveSceneName() == "Game" && c->GetGameState() == GameState::WaitingForInput &&
+           engine.FindAnyObjectOfType<PlayerController>() != nullptr;
+  }
+  GameState State() { return GameController::Instance()->GetGameState(); }
+  // Runs frames until the state is reached, at most `seconds` of game.
+  bool RunUntil(GameState wanted, double seconds) {
+    for (int i = 0; i < seconds * 60; ++i) {
+      engine.Frame(kFrame);
+      if (State() == wanted) return true;
+    }
+    return false;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+  }
+  // Touches the middle of the screen and, frame by frame, drags `pixels` sideways in total.
+  void TouchAndDrag(float pixels) {
+    glm::vec2 at(270, 300);
+    engine.GetInput().PointerDown(InputState::kMousePointerId, at);
+    engine.Frame(kFrame);
+    const int steps = 10;
+    for (int i = 0; i < steps; ++i) {
+      at.x += pixels / steps;
+      engine.GetInput().PointerMove(InputState::kMousePointerId, at);
+      engine.Frame(kFrame);
+    }
+  }
+  void Release() {
+    engine.GetInput().PointerUp(InputState::kMousePointerId);
+    engine.Frame(kFrame);
+  }
+  void Tap() {
+    engine.GetInput().PointerDown(InputState::kMousePointerId, glm::vec2(270, 480));
+    engine.Frame(kFrame);
+    Release();
+  }
+  void UseLevel(const std::string& file) {
+    LevelLoadResult level = LoadLevels(std::string(SK_SOURCE_ASSETS_DIR) + "/levels/" + file);
+    ASSERT_TRUE(level.ok()) << level.error;
+    LevelSource::SetLevelOverride(level.levels);
+  }
+
+  Engine engine;
+  PrefsStore store;
+  EventLog events;
+  AnalyticsClient analytics{events};
+  SocialClient social{events};
+  std::string savedRoot_;
+};
+
+TEST_F(GameSceneTest, StartsOnTheFirstTouchAndPlaysSecondsWithoutErrorLines) {
+  LogCapture log;
+  BootToGame();
+  TouchAndDrag(40);
+  EXPECT_NE(engine.ActiveScene().Find("Calm Morning"), nullptr) << "the first built-in level is laid out";
+  EXPECT_EQ(State(), GameState::Gameplay) << "the touch that goes down anywhere starts the run";
+  Frames(4 * 60);
+  EXPECT_EQ(State(), GameState::Gameplay);
+  EXPECT_GT(GameController::Instance()->GetProgress(), 0.1f);
+  EXPECT_GT(PlayerController::Instance()->GetTan(), 0.1f);
+  for (const LogLine& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+TEST_F(GameSceneTest, TheFirstLevelWalkedStraightIsWonAndTheTapContinuesToTheNext) {
+  LogCapture log;
+  BootToGame();
+  TouchAndDrag(0);
+  ASSERT_TRUE(RunUntil(GameState::Finish, 30));
+  ASSERT_TRUE(RunUntil(GameState::Win, 10));
+  Release();
+  Frames(30);
+  Tap();
+  Frames(2);
+  EXPECT_EQ(State(), GameState::WaitingForInput);
+  EXPECT_EQ(GameController::Instance()->GetLevel(), 1);
+  for (const LogLine& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+class EveryLevelTest : public GameSceneTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EveryLevelTest, KeptAtTheBeachEdgeSheLoses) {
+  UseLevel(GetParam());
+  LogCapture log;
+  BootToGame();
+  TouchAndDrag(500);  // about nine metres to the right, then held there
+  ASSERT_TRUE(RunUntil(GameState::Lose, 50)) << "state " << static_cast<int>(State());
+  for (const LogLine& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+std::vector<std::string> BuiltInLevelFiles() {
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(SK_SOURCE_ASSETS_DIR) + "/levels"))
+    if (e.path().extension() == ".json") files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EveryLevelTest, ::testing::ValuesIn(BuiltInLevelFiles()),
+                         [](const auto& info) {
+                           std::string n = info.param.substr(0, info.param.find('.'));
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace sk
