@@ -1,5 +1,6 @@
 #include "engine/prefs/sqlite_prefs_backend.h"
 
+#include "engine/core/json_utility.h"
 #include "engine/core/log.h"
 
 #include <sqlite3.h>
@@ -230,7 +231,9 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::OpenAndLoad() {
     std::string typeName = ColumnText(s, 1);
     PrefsType type;
     if (!ParsePrefsType(typeName, type)) {
-      Log::Warning("preference file '{}': key '{}' has unknown type '{}'; ignored", path_, key, typeName);
+      // Texts of a damaged or edited file may hold line breaks; each warning stays one line.
+      Log::Warning("preference file '{}': key '{}' has unknown type '{}'; ignored", path_, JsonUtility::OneLine(key),
+                   JsonUtility::OneLine(typeName));
       continue;
     }
     int vt = sqlite3_column_type(s, 2);
@@ -257,7 +260,7 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::OpenAndLoad() {
     }
     if (!fits) {
       Log::Warning("preference file '{}': key '{}' of type '{}' holds {} value that does not fit; ignored", path_,
-                   key, typeName, SqlTypeName(vt));
+                   JsonUtility::OneLine(key), typeName, SqlTypeName(vt));
       continue;
     }
     loaded_.push_back({std::move(key), std::move(value)});

@@ -10,7 +10,7 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 seconds=${FUZZ_SECONDS:-60}
 names=("$@")
-[[ ${#names[@]} -eq 0 ]] && names=(scene_file json_client color encrypted_prefs input_script anim_json sound_recipe)
+[[ ${#names[@]} -eq 0 ]] && names=(scene_file json_client color encrypted_prefs input_script anim_json sound_recipe prefs_file)
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
