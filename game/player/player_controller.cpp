@@ -90,6 +90,7 @@ void PlayerController::DecreaseTan(float tanAmount, float duration) {
   _expectedTan = Clamp01(_expectedTan + tanAmount);
   _decreaseTween =
       TweenFloatFromTo(this, _tan, _expectedTan, duration, [this](float value) { UpdateTanValueCallback(value); });
+  OnTanChangeStarted.Invoke(tanAmount, duration);
 }
 
 void PlayerController::UpdateTanValueCallback(float value) { SetTan(value); }

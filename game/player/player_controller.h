@@ -43,6 +43,8 @@ class PlayerController final : public Behaviour {
 
   Event<float> OnTanChanged;
   Event<bool> OnInShadowChanged;
+  // Raised by every DecreaseTan with its amount and duration, as the smooth change starts.
+  Event<float, float> OnTanChangeStarted;
 
   void OnGameStateChanged(GameState state);
 

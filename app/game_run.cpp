@@ -1,0 +1,208 @@
+#include "app/game_run.h"
+
+#include "app/attempt_results.h"
+#include "app/command_line.h"
+#include "app/frame_input.h"
+#include "app/game_trace.h"
+#include "app/trace_file.h"
+#include "app_core/analytics/analytics_initializer.h"
+#include "app_core/analytics/analytics_manager.h"
+#include "app_core/bootstrap/initializer.h"
+#include "engine/core/assets.h"
+#include "engine/core/data_dir.h"
+#include "engine/core/engine.h"
+#include "engine/core/headless_runner.h"
+#include "engine/core/input_script.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/services/analytics_client.h"
+#include "engine/services/event_log.h"
+#include "engine/services/social_client.h"
+#include "game/levels/game_scenes.h"
+#include "game/levels/level_file.h"
+#include "game/levels/level_source.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#ifndef SK_VERSION
+#define SK_VERSION "0.0.0"
+#endif
+
+namespace sk {
+namespace {
+
+// When a run is asked for no limit, it plays a few attempts and stops rather than run forever.
+constexpr int kDefaultAttempts = 3;
+constexpr double kDefaultSeconds = 600;
+// The start-up polls its services for a few frames before it asks for the game scene; a scene that has not
+// arrived after this much clock time never will.
+constexpr double kGameSceneDeadline = 30;
+
+constexpr const char* kStartScene = "InitScene";
+constexpr const char* kGameScene = "Game";
+
+std::string SceneFile(const char* scene) { return Assets::FullPath(std::string("scenes/") + scene + ".json"); }
+
+// Everything process-wide that a run changes goes back as it was, however the run ends, so a second run in
+// the same process (a test) starts like a fresh application.
+class ProcessState {
+ public:
+  ProcessState() : logLevel_(Log::Level()) {
+    Initializer::ResetForNewRun();
+    AnalyticsManager::ResetForNewRun();
+  }
+  ~ProcessState() {
+    Initializer::CloseRunStore();
+    Initializer::UseStoreInDataDir(false);
+    Initializer::ResetForNewRun();
+    AnalyticsManager::SetClient(nullptr);
+    AnalyticsInitializer::SetSocialClient(nullptr);
+    AnalyticsManager::ResetForNewRun();
+    Log::SetFile("");
+    Log::SetLevel(logLevel_);
+    DataDir::Set("");
+    LevelSource::ClearLevelOverride();
+  }
+
+ private:
+  LogLevel logLevel_;
+};
+
+struct Limits {
+  std::optional<double> seconds;
+  std::optional<int> attempts;
+};
+
+Limits LimitsOf(const Options& o) {
+  Limits l{o.seconds, o.attempts};
+  if (!l.seconds && !l.attempts) {
+    l.seconds = kDefaultSeconds;
+    l.attempts = kDefaultAttempts;
+  }
+  return l;
+}
+
+}  // namespace
+
+int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.ok()) {
+    err << "sunkiss: " << parsed.error << "\n";
+    return 2;
+  }
+  const Options& o = parsed.options;
+  if (o.help) {
+    out << UsageText();
+    return 0;
+  }
+  if (o.version) {
+    out << "sunkiss " << SK_VERSION << "\n";
+    return 0;
+  }
+
+  // Every file the run reads is checked before anything is written, so a mistyped path changes nothing.
+  std::optional<InputScriptPlayer> script;
+  if (!o.script.empty()) {
+    InputScriptResult loaded = LoadInputScript(o.script);
+    if (!loaded.ok()) {
+      err << "sunkiss: " << loaded.error << "\n";
+      return 2;
+    }
+    script.emplace(std::move(loaded.events));
+  }
+  LevelLoadResult levels;
+  if (!o.levels.empty()) {
+    levels = LoadLevels(o.levels);
+    if (!levels.ok()) {
+      err << "sunkiss: " << levels.error << "\n";
+      return 2;
+    }
+  }
+  for (const char* scene : {kStartScene, kGameScene}) {
+    if (!std::filesystem::is_regular_file(SceneFile(scene))) {
+      err << "sunkiss: the game scene file '" << SceneFile(scene) << "' is missing\n";
+      return 1;
+    }
+  }
+
+  ProcessState restore;
+  if (!o.levels.empty()) LevelSource::SetLevelOverride(std::move(levels.levels));
+  DataDir::Set(o.dataDir);
+  if (!DataDir::Ensure()) {
+    err << "sunkiss: cannot create the data folder '" << DataDir::Get() << "'\n";
+    return 2;
+  }
+  TraceFile traceFile;
+  if (!o.trace.empty()) {
+    std::string error;
+    if (!traceFile.Open(o.trace, error)) {
+      err << "sunkiss: " << error << "\n";
+      return 2;
+    }
+  }
+  Log::SetLevel(o.logLevel);
+  Log::SetFile(DataDir::File("sunkiss.log"));
+  if (o.seed) Random::Seed(*o.seed);
+
+  // The run's own analytics log, so an in-process run writes to its own data folder even when an earlier run
+  // in the same process opened the shared log elsewhere.
+  EventLog analyticsLog(DataDir::File("analytics.jsonl"));
+  AnalyticsClient analytics(analyticsLog);
+  SocialClient social(analyticsLog);
+  AnalyticsManager::SetClient(&analytics);
+  AnalyticsInitializer::SetSocialClient(&social);
+  Initializer::UseStoreInDataDir(true);
+
+  const bool autoplay = o.autoplay || !o.headless;
+  if (!o.headless) Log::Info("sunkiss: there is no window yet; the built-in player plays headless");
+  if (!o.screenshots.empty()) Log::Warning("sunkiss: --screenshot needs drawing, which this run has not; no picture is saved");
+  if (autoplay && !HasAutoplay()) Log::Warning("sunkiss: this build has no built-in player; nobody touches the screen");
+  const Limits limits = LimitsOf(o);
+
+  int status = 0;
+  {
+    Engine engine;
+    engine.GetInput().SetScreenSize(o.width, o.height);
+    RegisterGameScenes(engine.SceneList());
+
+    GameTrace trace(traceFile, o.traceEvery);
+    AttemptResults attempts([&out](const AttemptResult& r) { out << FormatAttemptResult(r) << std::endl; });
+    bool gameLoaded = false;
+    EventToken loaded = engine.OnSceneLoaded.Subscribe([&](const std::string& name) {
+      if (name != kGameScene) return;
+      gameLoaded = true;
+      trace.Attach();
+      attempts.Attach();
+    });
+
+    HeadlessRunner runner(engine);
+    if (script) runner.SetScript(std::move(*script));
+    std::unique_ptr<FrameInputSource> player = autoplay ? MakeAutoplay() : nullptr;
+
+    if (!engine.LoadScene(kStartScene)) {
+      err << "sunkiss: the start-up scene '" << kStartScene << "' did not load\n";
+      status = 1;
+    }
+    while (status == 0) {
+      if (limits.seconds && runner.Now() + 1e-9 >= *limits.seconds) break;
+      if (limits.attempts && attempts.Count() >= *limits.attempts) break;
+      if (player) player->Feed(runner.Now() + HeadlessRunner::kFrameTime, engine.GetInput());
+      runner.RunFrame();
+      trace.AfterFrame();
+      if (!gameLoaded && runner.Now() >= kGameSceneDeadline) {
+        err << "sunkiss: the game scene '" << kGameScene << "' did not load (see " << DataDir::File("sunkiss.log")
+            << ")\n";
+        status = 1;
+      }
+    }
+    engine.OnSceneLoaded.Unsubscribe(loaded);
+    // The store writes back what is pending while the engine's objects still exist.
+    Initializer::CloseRunStore();
+  }
+  social.Detach();
+  return status;
+}
+
+}  // namespace sk

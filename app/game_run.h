@@ -1,0 +1,18 @@
+// One run of the game, as the executable does it, callable in-process (tests run whole games this way):
+// reads the command line, prepares the data folder (prefs.sqlite3, analytics.jsonl, sunkiss.log), boots
+// InitScene, which loads Game, and plays frames on the headless clock with scripted input and/or the built-in
+// player until the run has done what it was asked. Result lines go to `out`, errors to `err`.
+//
+// Exit statuses: 0 the run ended as asked (also --help, --version); 1 the game could not start (its scenes
+// are missing or did not load); 2 a bad command line, an unreadable file or a bad level file (one line).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sk {
+
+int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace sk
