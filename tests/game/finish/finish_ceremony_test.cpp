@@ -199,6 +199,8 @@ TEST_F(FinishTest, TheCeremonyStaysWholeWhenNoRivalIsLeft) {
   // Two candidates per group: the third attempt finds both groups empty.
   EXPECT_EQ(RunAttempt(0), GameState::Lose);
   EXPECT_EQ(RunAttempt(3), GameState::Win);
+  ASSERT_TRUE(girls->Girl12() && girls->Girl23()) << "the second attempt drew the remaining, live rivals";
+  EXPECT_TRUE(BlockUnder(girls->Girl12()->GetTransform()));
   LogCapture log;
   for (int pieces : {0, 3}) {
     states.clear();
