@@ -137,6 +137,18 @@ TEST_F(LevelFileTest, BadFilesAreRefusedWithOneLineNamingFileObjectAndField) {
   }
 }
 
+TEST_F(LevelFileTest, TheWorkedExampleOfTheDesignersGuideLoads) {
+  const std::string guide = test::ReadFile(std::string(SK_SOURCE_ASSETS_DIR) + "/../docs/levels.md");
+  const size_t heading = guide.find("## A worked example");
+  ASSERT_NE(heading, std::string::npos);
+  const size_t start = guide.find("```json\n", heading);
+  ASSERT_NE(start, std::string::npos);
+  const size_t end = guide.find("```", start + 8);
+  LevelLoadResult r = LoadLevelText(guide.substr(start + 8, end - start - 8), "docs/levels.md");
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.levels[0]->Root().Name(), "Midday Promenade");
+}
+
 TEST_F(LevelFileTest, AFolderLoadsInNameOrderAndOneBadFileFailsIt) {
   test::TempFolder dir;
   const std::string good = Level(R"({"prefab": "Crab", "position": [1, 0, 20]})");
