@@ -9,9 +9,16 @@ namespace sk {
 
 void DragDriver::Advance(float input) {
   smoothed_ = SmoothDampStep(smoothed_, input, velocity_, tuning_.smoothTime, tuning_.frameTime);
-  // The movement bounds one frame's side step to 3 metres; what is cut off there is never travelled.
-  askedTotal_ += input;
-  movedTotal_ += std::clamp(smoothed_, -3.f, 3.f);
+}
+
+float DragDriver::Owed() const {
+  // Two seconds of frames is many smoothing times; what is left after that is far below a centimetre.
+  float value = smoothed_, velocity = velocity_, owed = 0;
+  for (int i = 0; i < 120 && (std::fabs(value) > 1e-6f || std::fabs(velocity) > 1e-6f); ++i) {
+    value = SmoothDampStep(value, 0.f, velocity, tuning_.smoothTime, tuning_.frameTime);
+    owed += std::clamp(value, -3.f, 3.f);  // the movement bounds one frame's side step to 3 metres
+  }
+  return owed;
 }
 
 void DragDriver::Press(glm::vec2 at, InputState& input) {
@@ -35,7 +42,6 @@ void DragDriver::Rest(InputState&) { Advance(0); }
 
 void DragDriver::Reset() {
   smoothed_ = velocity_ = 0;
-  askedTotal_ = movedTotal_ = 0;
   regrip_ = 0;
 }
 

@@ -17,7 +17,7 @@ struct DragTuning {
   float frameTime = 1.f / 60.f;
   float follow = 0.35f;         // share of the remaining distance the finger covers in a frame
   float maxPixelsPerFrame = 30; // a quick but human finger
-  float deadBand = 0.04f;       // metres; closer than this the finger rests
+  float deadBand = 0.03f;       // metres; closer than this the finger rests
   float edgeMargin = 0.08f;     // share of the screen width kept free at either side
   float pressHeight = 0.3f;     // share of the screen height where the finger presses
 };
@@ -43,8 +43,10 @@ class DragDriver {
 
   bool Held() const { return held_; }
   glm::vec2 Finger() const { return finger_; }
-  // Side travel that earlier drags still owe, in metres.
-  float Owed() const { return askedTotal_ - movedTotal_; }
+  // Side travel that earlier drags still owe, in metres: what the smoothing will still give with the finger
+  // at rest. (Not what was asked minus what was travelled: the smoothing lands on its goal with no velocity
+  // when it would pass it, so part of a drag that changes speed is never travelled.)
+  float Owed() const;
 
  private:
   // Advances the copy of the movement's smoothing by one frame with this frame's side input.
@@ -55,9 +57,8 @@ class DragDriver {
   glm::vec2 finger_{0.f, 0.f};
   // The frame after a lift near an edge: the side the finger presses again on (-1 left, +1 right, 0 none).
   int regrip_ = 0;
-  // Copy of the side smoothing: value, velocity, and the running sums of what was asked and what it gave.
+  // Copy of the side smoothing: value and velocity.
   float smoothed_ = 0, velocity_ = 0;
-  float askedTotal_ = 0, movedTotal_ = 0;
 };
 
 }  // namespace sk
