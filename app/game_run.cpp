@@ -23,6 +23,7 @@
 #include "game/levels/level_source.h"
 
 #include <filesystem>
+#include <system_error>
 #include <memory>
 #include <optional>
 
@@ -127,18 +128,26 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
   }
 
-  ProcessState restore;
-  if (!o.levels.empty()) LevelSource::SetLevelOverride(std::move(levels.levels));
-  DataDir::Set(o.dataDir);
-  if (!DataDir::Ensure()) {
-    err << "sunkiss: cannot create the data folder '" << DataDir::Get() << "'\n";
-    return 2;
-  }
   TraceFile traceFile;
   if (!o.trace.empty()) {
     std::string error;
     if (!traceFile.Open(o.trace, error)) {
       err << "sunkiss: " << error << "\n";
+      return 2;
+    }
+  }
+
+  ProcessState restore;
+  if (!o.levels.empty()) LevelSource::SetLevelOverride(std::move(levels.levels));
+  DataDir::Set(o.dataDir);
+  {
+    // Made here rather than through DataDir::Ensure, whose log line would be a second line on the terminal.
+    std::error_code ec;
+    const std::filesystem::path dir = DataDir::Get();
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+      if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+      err << "sunkiss: cannot create the data folder '" << dir.string() << "': " << ec.message() << "\n";
       return 2;
     }
   }

@@ -1,0 +1,84 @@
+// The level counter and the analytics log across attempts and runs: a win stores the next level at once,
+// the change is announced only after the tap on the result screen, a second run with the same data folder
+// starts there, and analytics.jsonl holds one game start and the progression events in order.
+#include "engine/prefs/prefs_store.h"
+#include "tests/e2e/e2e_run.h"
+
+namespace sk::test {
+namespace {
+
+// The campaign folder: level 1 is won by walking straight, level 2 burns her.
+std::string Campaign() { return E2eFixture("campaign"); }
+
+int StoredLevel(const std::string& dataDir) {
+  auto store = PrefsStore::OpenFile(dataDir + "/prefs.sqlite3");
+  return store ? store->GetInt("Level", -1) : -2;
+}
+
+TEST_F(EndToEnd, TheWinStoresTheLevelAndASecondRunStartsThere) {
+  RunOutcome first = Run({"--levels", Campaign(), "--script", Script("1 tap 270 480\n"), "--attempts", "1",
+                          "--trace", Path("first.jsonl")});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("level 1, Win"), std::string::npos) << first.out;
+  // The run stopped on the frame of the win: stored, but nobody has tapped, so nothing was announced.
+  EXPECT_EQ(StoredLevel(DataDir()), 1);
+  EXPECT_TRUE(Events(JsonLines(Path("first.jsonl")), "level").empty());
+
+  RunOutcome second = Run({"--levels", Campaign(), "--script", Script("1 tap 270 480\n"), "--attempts", "1",
+                           "--trace", Path("second.jsonl")});
+  ASSERT_EQ(second.status, 0) << second.err;
+  auto trace = JsonLines(Path("second.jsonl"));
+  ASSERT_FALSE(Events(trace, "state").empty());
+  EXPECT_EQ(Events(trace, "state")[0]["level"], 2);
+  EXPECT_NE(second.out.find("attempt 1: level 2, Lose"), std::string::npos) << second.out;
+  EXPECT_EQ(StoredLevel(DataDir()), 1) << "a loss keeps the counter";
+}
+
+TEST_F(EndToEnd, TheLevelChangeIsAnnouncedAfterTheTapAndAnalyticsFollowInOrder) {
+  // Start, win at about 15.7 s, tap the result screen at 18, start level 2 at 19, burn at about 44.
+  RunOutcome r = Run({"--levels", Campaign(), "--script", Script("1 tap 270 480\n18 tap 270 480\n19 tap 270 480\n"),
+                      "--attempts", "2", "--trace", Path("t.jsonl")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Lines(r.out).size(), 2u) << r.out;
+  EXPECT_EQ(Lines(r.out)[0].rfind("attempt 1: level 1, Win", 0), 0u) << r.out;
+  EXPECT_EQ(Lines(r.out)[1].rfind("attempt 2: level 2, Lose", 0), 0u) << r.out;
+
+  auto trace = JsonLines(Path("t.jsonl"));
+  auto level = Events(trace, "level");
+  ASSERT_EQ(level.size(), 1u);
+  EXPECT_EQ(level[0]["level"], 2);
+  EXPECT_GE(level[0]["time"].get<double>(), 18.0);
+  EXPECT_LT(level[0]["time"].get<double>(), 18.0 + 3 * kFrame);
+  EXPECT_GT(level[0]["time"].get<double>(), StateTime(trace, "Win"));
+  // The announcement comes before the new attempt's WaitingForInput.
+  bool levelSeen = false, waitingAfter = false;
+  for (const auto& rec : trace) {
+    if (rec["event"] == "level") levelSeen = true;
+    if (levelSeen && rec["event"] == "state" && rec["state"] == "WaitingForInput") {
+      waitingAfter = true;
+      EXPECT_EQ(rec["level"], 2);
+      break;
+    }
+  }
+  EXPECT_TRUE(waitingAfter);
+
+  std::vector<std::string> design, progression;
+  for (const auto& line : JsonLines(DataDir() + "/analytics.jsonl")) {
+    if (line["event"] == "design") design.push_back(line["id"]);
+    if (line["event"] == "progression")
+      progression.push_back(line["status"].get<std::string>() + " " + line["name"].get<std::string>());
+  }
+  EXPECT_EQ(design, std::vector<std::string>{"game_start"});
+  EXPECT_EQ(progression,
+            (std::vector<std::string>{"Start level_1", "Complete level_1", "Start level_2", "Fail level_2"}));
+}
+
+TEST_F(EndToEnd, TheDataFolderHoldsTheStoreTheAnalyticsAndTheLog) {
+  RunOutcome r = Run({"--levels", Campaign(), "--seconds", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* file : {"prefs.sqlite3", "analytics.jsonl", "sunkiss.log"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(DataDir() + "/" + file)) << file;
+}
+
+}  // namespace
+}  // namespace sk::test
