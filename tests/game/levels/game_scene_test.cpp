@@ -109,8 +109,8 @@ class GameSceneTest : public ::testing::Test {
     engine.GetInput().PointerUp(InputState::kMousePointerId);
     engine.Frame(kFrame);
   }
-  void Tap() {
-    engine.GetInput().PointerDown(InputState::kMousePointerId, glm::vec2(270, 480));
+  void Tap(glm::vec2 at = glm::vec2(270, 480)) {
+    engine.GetInput().PointerDown(InputState::kMousePointerId, at);
     engine.Frame(kFrame);
     Release();
   }
@@ -149,7 +149,7 @@ TEST_F(GameSceneTest, TheFirstLevelWalkedStraightIsWonAndTheTapContinuesToTheNex
   ASSERT_TRUE(RunUntil(GameState::Win, 10));
   Release();
   Frames(30);
-  Tap();
+  Tap(glm::vec2(530, 12));  // the whole win screen is its button
   Frames(2);
   EXPECT_EQ(State(), GameState::WaitingForInput);
   EXPECT_EQ(GameController::Instance()->GetLevel(), 1);
@@ -164,6 +164,12 @@ TEST_P(EveryLevelTest, KeptAtTheBeachEdgeSheLoses) {
   BootToGame();
   TouchAndDrag(500);  // about nine metres to the right, then held there
   ASSERT_TRUE(RunUntil(GameState::Lose, 50)) << "state " << static_cast<int>(State());
+  Release();
+  Frames(30);
+  Tap(glm::vec2(8, 950));  // the whole lose screen is its button: a corner restarts too
+  Frames(2);
+  EXPECT_EQ(State(), GameState::WaitingForInput);
+  EXPECT_EQ(GameController::Instance()->GetLevel(), 0);
   for (const LogLine& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }
 
