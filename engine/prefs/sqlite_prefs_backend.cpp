@@ -158,16 +158,20 @@ SqlitePrefsBackend::OpenResult SqlitePrefsBackend::OpenAndLoad() {
   sqlite3_busy_timeout(db_, 250);
 
   // Nothing is written before the file is known to be ours: a file moved aside must be kept as it was.
+  // A file that opens but whose schema SQLite cannot read at all (its header names an unknown file format,
+  // say) is a plain error, not "corrupt": it is still no preference database, and left in place it would
+  // keep every run from saving.
+  auto checkVerdict = [&] { return (lastCode_ & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : verdict(); };
   sqlite3_stmt* s = nullptr;
   if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &s, nullptr)) != SQLITE_OK) {
     Failed(rc, "integrity check");
-    return verdict();
+    return checkVerdict();
   }
   rc = sqlite3_step(s);
   std::string check = rc == SQLITE_ROW ? ColumnText(s, 0) : "";
   if (rc != SQLITE_ROW) Failed(rc, "integrity check");
   sqlite3_finalize(s);
-  if (rc != SQLITE_ROW) return verdict();
+  if (rc != SQLITE_ROW) return checkVerdict();
   if (check != "ok") {
     std::replace(check.begin(), check.end(), '\n', ' ');
     lastError_ = "integrity check: " + check;

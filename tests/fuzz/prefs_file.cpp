@@ -42,13 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                                  static_cast<std::streamsize>(size));
 
   LogCapture log;
+  // What the store said, shown beside a broken promise.
+  auto said = [&log] {
+    std::string all;
+    for (const LogLine& line : log.Lines()) all += line.text + " | ";
+    return all;
+  };
   {
     std::unique_ptr<PrefsStore> store = PrefsStore::OpenFile(path);
     Check(store != nullptr, "no store for a preference file");
     (void)store->Count();
     store->SetInt("fuzz check", 42);
     store->SetString("fuzz text", "sand");
-    Check(store->Save(), "a store over a reopened file cannot save");
+    Check(store->Save(), "a store over a reopened file cannot save", said());
   }
   size_t files = 0, asideFiles = 0;
   for (const auto& e : fs::directory_iterator(g_dir, ec)) {
@@ -57,11 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A damaged file goes aside whole; a non-empty input is never simply deleted.
   if (log.Count(LogLevel::Error) > 0 && size > 0)
-    Check(asideFiles > 0, "a preference file that could not be used was not kept aside");
+    Check(asideFiles > 0, "a preference file that could not be used was not kept aside", said());
   {
     std::unique_ptr<PrefsStore> again = PrefsStore::OpenFile(path);
     Check(again->GetInt("fuzz check", 0) == 42 && again->GetString("fuzz text") == "sand",
-          "a value saved over a reopened file was lost");
+          "a value saved over a reopened file was lost", said());
   }
   for (const LogLine& line : log.Lines())
     Check(line.text.find('\n') == std::string::npos && line.text.find('\r') == std::string::npos,

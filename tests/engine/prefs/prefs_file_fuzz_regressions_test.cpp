@@ -1,5 +1,7 @@
 // Inputs the fuzzer found in preference files, kept as cases: rows whose key or type text holds a line break
-// are skipped with a warning that stays one line, and the good rows beside them are read.
+// are skipped with a warning that stays one line, and the good rows beside them are read; a file whose
+// header names a file format SQLite does not know is moved aside whole, where it used to stay in place and
+// keep every run from saving.
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "tests/engine/prefs/temp_folder.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 
 namespace sk {
@@ -37,6 +40,41 @@ TEST(PrefsFileFuzzRegressions, RowsWithLineBreaksInTheirTextsWarnOnOneLine) {
   }
   EXPECT_TRUE(log.Contains("key 'type\\nbreak' has unknown type 'in\\nt'", LogLevel::Warning));
   EXPECT_TRUE(log.Contains("key 'line\\r\\nbreak' of type 'int'", LogLevel::Warning));
+}
+
+TEST(PrefsFileFuzzRegressions, AFileOfAnUnknownFormatIsMovedAsideAndTheRunSaves) {
+  test::TempFolder dir;
+  const std::string path = dir.File("prefs.sqlite3");
+  {
+    auto store = PrefsStore::OpenFile(path);
+    store->SetInt("Money", 250);
+    ASSERT_TRUE(store->Save());
+  }
+  // The fuzzer's file had schema format 100 in the header (bytes 44..47); SQLite knows 1..4.
+  std::string bytes = test::ReadFile(path);
+  ASSERT_GE(bytes.size(), 48u);
+  bytes.replace(44, 4, std::string("\0\0\0\x64", 4));
+  std::filesystem::remove(path + "-wal");
+  std::filesystem::remove(path + "-shm");
+  test::WriteFile(path, bytes);
+
+  {
+    LogCapture log;
+    auto store = PrefsStore::OpenFile(path);
+    EXPECT_TRUE(log.Contains("moved aside", LogLevel::Error));
+    EXPECT_FALSE(log.Contains("will not be saved", LogLevel::Error));
+    store->SetInt("Level", 3);
+    EXPECT_TRUE(store->Save()) << "the run saves again";
+  }
+  std::string aside;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with("prefs.sqlite3.bad-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+      aside = e.path().string();
+  }
+  ASSERT_FALSE(aside.empty()) << "the unreadable file is kept";
+  EXPECT_EQ(test::ReadFile(aside), bytes) << "kept as it was";
+  EXPECT_EQ(PrefsStore::OpenFile(path)->GetInt("Level"), 3);
 }
 
 }  // namespace
