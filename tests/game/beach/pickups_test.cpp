@@ -16,15 +16,17 @@ namespace {
 
 class PickupsTest : public BeachTest {
  protected:
-  Sunscreen* MakeSunscreen(Vec3 position, Transform* parent, float amount = -0.3f) {
+  // A Ref: a bottle without a parent is gone after its first frame.
+  Ref<Sunscreen> MakeSunscreen(Vec3 position, Transform* parent, float amount = -0.3f) {
     SceneObject* o = MakeTriggerObject("Sunscreen", position);
     if (parent) o->GetTransform().SetParent(parent, true);
     o->GetTransform().SetLocalScale(Vec3(0.5f));
     o->GetTransform().SetLocalRotation(glm::angleAxis(0.7f, Vec3(0.f, 1.f, 0.f)));
     auto* s = o->AddComponent<Sunscreen>();
     s->Configure(AddAnimator(o, "beach/sunscreen_graph"), o->GetComponent<BoxCollider>(), amount, 1.f);
+    Ref<Sunscreen> ref = s;
     Step();
-    return s;
+    return ref;
   }
   IceTank* MakeIceTank(Vec3 position, float amount = -0.2f) {
     SceneObject* o = MakeTriggerObject("IceTank", position);
@@ -74,7 +76,7 @@ TEST_F(PickupsTest, ShadeIgnoresOtherBodies) {
 
 TEST_F(PickupsTest, ASunscreenTouchedByAnotherBodyFirstIsSpentWhereItStands) {
   Transform* holder = &engine->CreateObject("Beach")->GetTransform();
-  Sunscreen* bottle = MakeSunscreen(Vec3(5.f, 0.92f, 0.f), holder);
+  Sunscreen* bottle = MakeSunscreen(Vec3(5.f, 0.92f, 0.f), holder).Get();
   SceneObject* stranger = engine->CreateObject("Stranger");
   stranger->AddComponent<CharacterMover>();
   controller->StartGame();
@@ -95,7 +97,7 @@ TEST_F(PickupsTest, ASunscreenTouchedByAnotherBodyFirstIsSpentWhereItStands) {
 TEST_F(PickupsTest, APickedUpSunscreenRidesOnHerAndTheResetPutsItBack) {
   Transform* holder = &engine->CreateObject("Beach")->GetTransform();
   holder->SetPosition(Vec3(1.f, 0.f, 2.f));
-  Sunscreen* bottle = MakeSunscreen(Vec3(0.f, 0.92f, 4.f), holder);
+  Sunscreen* bottle = MakeSunscreen(Vec3(0.f, 0.92f, 4.f), holder).Get();
   Transform& t = bottle->GetTransform();
   const Vec3 localPosition = t.LocalPosition();
   const Vec3 localScale = t.LocalScale();
