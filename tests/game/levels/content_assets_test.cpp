@@ -8,6 +8,7 @@
 #include "engine/core/scene_file.h"
 #include "engine/fx/material.h"
 #include "game/levels/level_file.h"
+#include "tests/game/levels/shipped_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,6 @@ namespace fs = std::filesystem;
 
 class ContentAssets : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedRoot_ = Assets::Root();
-    Assets::SetRoot(SK_SOURCE_ASSETS_DIR);
-    Assets::Clear();
-  }
-  void TearDown() override {
-    Assets::SetRoot(savedRoot_);
-    Assets::Clear();
-  }
   // Asset paths (relative to the assets root, without the extension) of the *.json files below a folder.
   static std::vector<std::string> Files(const std::string& folder) {
     std::vector<std::string> out;
@@ -40,8 +32,8 @@ class ContentAssets : public ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
+  test::ShippedAssets assets_;
   Engine engine;
-  std::string savedRoot_;
 };
 
 TEST_F(ContentAssets, EveryPrefabLoads) {
@@ -81,7 +73,7 @@ TEST_F(ContentAssets, TenBuiltInLevelsValidate) {
   EXPECT_EQ(levels.levels.size(), 10u);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   for (const std::string& f : Files("levels")) {
-    LevelLoadResult one = LoadLevelFile(std::string(SK_SOURCE_ASSETS_DIR) + "/" + f + ".json");
+    LevelLoadResult one = LoadLevelFile(test::ShippedAssets::File(f + ".json"));
     EXPECT_TRUE(one.ok()) << one.error;
   }
 }

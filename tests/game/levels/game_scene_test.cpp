@@ -30,6 +30,7 @@
 #include "engine/physics/collider.h"
 #include "game/player/custom_character_controller.h"
 #include "game/player/player_controller.h"
+#include "tests/game/levels/shipped_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,6 @@ constexpr double kFrame = 1.0 / 60.0;
 class GameSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedRoot_ = Assets::Root();
-    Assets::SetRoot(SK_SOURCE_ASSETS_DIR);
-    Assets::Clear();
     Initializer::ResetForNewRun();
     AnalyticsManager::ResetForNewRun();
     AppCoreSettings::SetInstance(nullptr);
@@ -66,8 +64,6 @@ class GameSceneTest : public ::testing::Test {
     Initializer::ResetForNewRun();
     AnalyticsManager::ResetForNewRun();
     PrefsStore::SetInstance(nullptr);
-    Assets::SetRoot(savedRoot_);
-    Assets::Clear();
   }
   // Boots until the game scene stands and waits for the first touch.
   void BootToGame() {
@@ -115,17 +111,17 @@ class GameSceneTest : public ::testing::Test {
     Release();
   }
   void UseLevel(const std::string& file) {
-    LevelLoadResult level = LoadLevels(std::string(SK_SOURCE_ASSETS_DIR) + "/levels/" + file);
+    LevelLoadResult level = LoadLevels(test::ShippedAssets::File("levels/" + file));
     ASSERT_TRUE(level.ok()) << level.error;
     LevelSource::SetLevelOverride(level.levels);
   }
 
+  test::ShippedAssets assets_;
   Engine engine;
   PrefsStore store;
   EventLog events;
   AnalyticsClient analytics{events};
   SocialClient social{events};
-  std::string savedRoot_;
 };
 
 TEST_F(GameSceneTest, StartsOnTheFirstTouchAndPlaysSecondsWithoutErrorLines) {
@@ -261,7 +257,7 @@ TEST_P(EveryLevelTest, ASimpleSteerWins) {
 
 std::vector<std::string> BuiltInLevelFiles() {
   std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(std::string(SK_SOURCE_ASSETS_DIR) + "/levels"))
+  for (const auto& e : std::filesystem::directory_iterator(test::ShippedAssets::File("levels")))
     if (e.path().extension() == ".json") files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
   return files;

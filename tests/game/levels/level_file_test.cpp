@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
 #include "tests/engine/prefs/temp_folder.h"
+#include "tests/game/levels/shipped_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ namespace fs = std::filesystem;
 
 class LevelFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedRoot_ = Assets::Root();
-    Assets::SetRoot(SK_SOURCE_ASSETS_DIR);
-    Assets::Clear();
-  }
-  void TearDown() override {
-    Assets::SetRoot(savedRoot_);
-    Assets::Clear();
-  }
   // A level with one crab and a finish, the crab's placement text replaced by `crab` and the finish's by
   // `finish` (empty: left out).
   static std::string Level(const std::string& crab, const std::string& finish = R"({"prefab": "Finish", "position": [0, 0, 60]})") {
@@ -47,8 +39,8 @@ class LevelFileTest : public ::testing::Test {
     }
     return nullptr;
   }
+  test::ShippedAssets assets_;
   Engine engine;
-  std::string savedRoot_;
 };
 
 TEST_F(LevelFileTest, PlacementsBecomeChildrenOfOneRootNamedAfterTheLevel) {
@@ -138,7 +130,7 @@ TEST_F(LevelFileTest, BadFilesAreRefusedWithOneLineNamingFileObjectAndField) {
 }
 
 TEST_F(LevelFileTest, TheWorkedExampleOfTheDesignersGuideLoads) {
-  const std::string guide = test::ReadFile(std::string(SK_SOURCE_ASSETS_DIR) + "/../docs/levels.md");
+  const std::string guide = test::ReadFile(test::ShippedAssets::File("../docs/levels.md"));
   const size_t heading = guide.find("## A worked example");
   ASSERT_NE(heading, std::string::npos);
   const size_t start = guide.find("```json\n", heading);
