@@ -49,7 +49,7 @@ std::vector<LevelPrefab> MakeTable() {
        {Number("IceTank", "_tanDecreaseAmount", -1, 1), Number("IceTank", "_tanDecreaseDuration", 0.05, 10),
         Choice("IceTank", "_type", MemberNames<IceTankType>())}},
       {"Crab",
-       {Flag("Crab", "_isStatic"), Number("Crab", "_moveRange", 0.1, 10), Number("Crab", "_moveSpeed", 0.1, 10),
+       {Flag("Crab", "_isStatic"), Number("Crab", "_moveRange", 0, 10), Number("Crab", "_moveSpeed", 0.1, 10),
         Flag("Crab", "_startRandom"), Flag("Crab", "_startLeft"), impactPoints}},
       {"Seagull", {gullPath, Number("Seagull", "_moveDuration", 0.5, 60)}},
       {std::string(kFinishPrefab),
