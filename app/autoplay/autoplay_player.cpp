@@ -107,6 +107,8 @@ void AutoplayPlayer::Play(InputState& input) {
     driver_.Release(input);
     return;
   }
+  const bool hadGoal = hasChoice_ && choice_.reason != SteerReason::Stay && choice_.reason != SteerReason::Dodge;
+  view.lastGoal = hadGoal ? choiceThing_ : 0;
   const SteerChoice choice = ChooseSteer(view);
   Decide(view, choice);
   if (choice.reason == SteerReason::Stay) driver_.Rest(input);

@@ -133,7 +133,8 @@ SteerChoice ChooseSteer(const SteerView& view, const SteerTuning& tuning) {
       if (std::fabs(x - t.x) > goal.reach - 0.05f) continue;  // the beach edge pushed it out of reach
       if (std::fabs(x - view.x) > sideReach + 0.05f) continue;
       if (FirstBlock(view, tuning, x, far) >= 0) continue;
-      const float cost = (std::max(near, view.z) - view.z) + 2.f * std::fabs(x - view.x) - goal.value;
+      float cost = (std::max(near, view.z) - view.z) + 2.f * std::fabs(x - view.x) - goal.value;
+      if (t.id != 0 && t.id == view.lastGoal) cost -= tuning.keepGoal;
       if (best.thing < 0 || cost < bestCost) {
         best = {x, ReasonOf(t.kind), i};
         bestCost = cost;

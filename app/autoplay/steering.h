@@ -39,6 +39,9 @@ struct SteerView {
   bool worn[kBodyPoints] = {};  // points wearing a good piece; the others take one
   float minX = -11.5f, maxX = 11.5f;  // where her centre can go
   std::vector<BeachThing> things;
+  // The goal chosen last time (its id), or 0: it is kept unless another is clearly better, so the choice does
+  // not flip between two goals of about the same worth as she walks.
+  std::uintptr_t lastGoal = 0;
 };
 
 enum class SteerReason { Stay, Piece, Relief, Shade, Dodge };
@@ -57,6 +60,7 @@ struct SteerTuning {
   float hazardMargin = 0.35f;  // kept between her body and a hazard's lane
   float highTan = 0.6f;        // at or above this the tan needs relief whatever lies ahead
   float burnAtFinish = 0.92f;  // the tan foreseen at the finish that asks for relief
+  float keepGoal = 4;          // how much better, in metres of walk, another goal must be to be switched to
 };
 
 // True when the tan needs relief now: high already, or foreseen to reach the burn before the finish.

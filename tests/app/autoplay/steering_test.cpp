@@ -118,6 +118,24 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Steering, SteeringTable, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+TEST(SteeringGoals, KeepToTheOneChosenUntilAnotherIsClearlyBetter) {
+  SteerView view;
+  view.z = 10;
+  view.tan = 0.7f;
+  view.things = {Relief(BeachThingKind::Shade, -2, 28, 0), Piece(kTop, 2, 26)};
+  view.things[0].id = 1;
+  view.things[1].id = 2;
+  // Shade: 14.6 m ahead, 2 m across, worth 6; the piece: 15 m ahead, 2 m across, worth 12.
+  EXPECT_EQ(ChooseSteer(view).thing, 1);
+  view.lastGoal = 1;
+  EXPECT_EQ(ChooseSteer(view).thing, 1) << "the piece is better by more than the keep";
+  view.things[1].z = 30;  // now better by 1.6 m only
+  view.lastGoal = 0;
+  EXPECT_EQ(ChooseSteer(view).thing, 1);
+  view.lastGoal = 1;
+  EXPECT_EQ(ChooseSteer(view).thing, 0) << "kept, as the other is not better by the keep";
+}
+
 TEST(SteeringRelief, IsAskedForWhenTheTanWouldBurnBeforeTheFinish) {
   SteerView view;
   view.z = 0;
