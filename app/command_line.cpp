@@ -36,7 +36,10 @@ const char* UsageText() {
          "  --seed N              seed of the shared random generator\n"
          "  --screenshot T:PATH   save a PNG of the frame at time T\n"
          "  --log-level LEVEL     info, warning, error or off\n"
-         "  --version, --help\n";
+         "  --version, --help\n"
+         "With neither --seconds nor --attempts a run stops after 3 attempts or 600 s. Without --headless the\n"
+         "built-in player plays (there is no window yet). Exit status: 0 done as asked, 1 the game could not\n"
+         "start, 2 a bad option or file. docs/cli.md has the details.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
