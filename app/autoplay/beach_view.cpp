@@ -19,6 +19,7 @@
 #include "game/player/player_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace sk {
@@ -66,8 +67,9 @@ std::optional<float> ReflectedNumber(Component& component, std::string_view fiel
 bool ReadDragTuning(Engine&, DragTuning& tuning) {
   CustomCharacterController* mover = CustomCharacterController::Instance();
   if (!mover) return false;
-  if (auto s = ReflectedNumber(*mover, "_screenSensitivity")) tuning.sensitivity = *s;
-  if (auto s = ReflectedNumber(*mover, "_lerpSpeed")) tuning.smoothTime = *s;
+  // Values the movement could not steer with leave the driver's own; it then rests rather than drag wildly.
+  if (auto s = ReflectedNumber(*mover, "_screenSensitivity"); s && std::isfinite(*s)) tuning.sensitivity = *s;
+  if (auto s = ReflectedNumber(*mover, "_lerpSpeed"); s && std::isfinite(*s) && *s >= 0) tuning.smoothTime = *s;
   return true;
 }
 

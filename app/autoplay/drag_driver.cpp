@@ -50,6 +50,11 @@ void DragDriver::Steer(float herX, float targetX, InputState& input) {
   const float height = static_cast<float>(input.ScreenHeight());
   const float left = tuning_.edgeMargin * width, right = width - left;
   const float remaining = targetX - herX - Owed();
+  if (!std::isfinite(remaining) || !(tuning_.sensitivity > 0) || !std::isfinite(tuning_.sensitivity)) {
+    // Nowhere sensible to go (a position that is not a number, a movement that does not steer): rest.
+    Rest(input);
+    return;
+  }
   if (!held_) {
     if (std::fabs(remaining) < tuning_.deadBand) {
       Rest(input);
@@ -64,7 +69,7 @@ void DragDriver::Steer(float herX, float targetX, InputState& input) {
     Press({x, tuning_.pressHeight * height}, input);
     return;
   }
-  if (std::fabs(remaining) < tuning_.deadBand || tuning_.sensitivity <= 0) {
+  if (std::fabs(remaining) < tuning_.deadBand) {
     Rest(input);
     return;
   }

@@ -70,5 +70,23 @@ TEST_F(PlayerSceneTest, ADragDriverAtItsTargetLeavesTheFingerUp) {
   EXPECT_FALSE(driver.Held());
 }
 
+// A position that is not a number, or a movement that does not steer, leaves the finger resting where it is.
+TEST_F(PlayerSceneTest, ADragDriverWithNowhereSensibleToGoRests) {
+  struct Row {
+    float herX, sensitivity;
+  };
+  for (const Row& r : {Row{std::nanf(""), 10.f}, Row{0.f, 0.f}, Row{0.f, -5.f}, Row{0.f, INFINITY}}) {
+    DragTuning tuning;
+    tuning.sensitivity = r.sensitivity;
+    DragDriver driver(tuning);
+    for (int i = 0; i < 5; ++i) {
+      driver.Steer(r.herX, 3.f, engine->GetInput());
+      Step();
+      EXPECT_FALSE(engine->GetInput().PointerIsDown()) << r.herX << " " << r.sensitivity;
+    }
+    EXPECT_TRUE(std::isfinite(driver.Owed()));
+  }
+}
+
 }  // namespace
 }  // namespace sk::game_test
