@@ -22,6 +22,8 @@ bool SetAutoplayMaker(AutoplayMaker maker) {
 
 bool HasAutoplay() { return Maker() != nullptr; }
 
+AutoplayMaker CurrentAutoplayMaker() { return Maker(); }
+
 std::unique_ptr<FrameInputSource> MakeAutoplay() {
   if (AutoplayMaker maker = Maker()) {
     if (auto player = maker()) return player;

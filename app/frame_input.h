@@ -22,6 +22,8 @@ using AutoplayMaker = std::unique_ptr<FrameInputSource> (*)();
 // Returns true, so a static initialiser can hold the result.
 bool SetAutoplayMaker(AutoplayMaker maker);
 bool HasAutoplay();
+// The registered maker (null: none), so a caller that swaps it can put it back.
+AutoplayMaker CurrentAutoplayMaker();
 // The registered built-in player, else one that does nothing.
 std::unique_ptr<FrameInputSource> MakeAutoplay();
 

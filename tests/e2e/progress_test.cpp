@@ -1,8 +1,12 @@
 // The level counter and the analytics log across attempts and runs: a win stores the next level at once,
 // the change is announced only after the tap on the result screen, a second run with the same data folder
 // starts there, and analytics.jsonl holds one game start and the progression events in order.
+#include "app/frame_input.h"
 #include "engine/prefs/prefs_store.h"
+#include "game/flow/game_controller.h"
 #include "tests/e2e/e2e_run.h"
+
+#include <sqlite3.h>
 
 namespace sk::test {
 namespace {
@@ -78,6 +82,66 @@ TEST_F(EndToEnd, TheDataFolderHoldsTheStoreTheAnalyticsAndTheLog) {
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* file : {"prefs.sqlite3", "analytics.jsonl", "sunkiss.log"})
     EXPECT_TRUE(std::filesystem::is_regular_file(DataDir() + "/" + file)) << file;
+}
+
+}  // namespace
+}  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+// Reads the stored counter from the file through a connection of its own, as another process would.
+int LevelInFile(const std::string& path) {
+  sqlite3* db = nullptr;
+  int level = -1;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Level'", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      level = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return level;
+}
+
+// Stands in for the built-in player: starts the attempt, then looks at the file every frame after the win.
+class StoreWatcher final : public FrameInputSource {
+ public:
+  static inline std::string file;
+  static inline int framesAfterWin = -1;
+  static inline int levelSeen = -1;
+
+  void Feed(double now, InputState& input) override {
+    if (!started_ && now >= 1.0) {
+      input.PointerDown(InputState::kMousePointerId, {270, 480});
+      input.PointerUp(InputState::kMousePointerId);
+      started_ = true;
+    }
+    GameController* g = GameController::Instance();
+    if (!g || g->GetGameState() != GameState::Win || levelSeen >= 0) return;
+    ++framesAfterWin;
+    const int stored = LevelInFile(file);
+    if (stored == 1) levelSeen = stored;
+  }
+
+ private:
+  bool started_ = false;
+};
+
+TEST_F(EndToEnd, TheWinIsInTheFileWhileTheRunGoesOn) {
+  StoreWatcher::file = DataDir() + "/prefs.sqlite3";
+  StoreWatcher::framesAfterWin = -1;
+  StoreWatcher::levelSeen = -1;
+  const AutoplayMaker previous = CurrentAutoplayMaker();
+  SetAutoplayMaker([]() -> std::unique_ptr<FrameInputSource> { return std::make_unique<StoreWatcher>(); });
+  RunOutcome r = Run({"--levels", Campaign(), "--autoplay", "--seconds", "20"});
+  SetAutoplayMaker(previous);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_NE(r.out.find("level 1, Win"), std::string::npos) << r.out;
+  EXPECT_EQ(StoreWatcher::levelSeen, 1);
+  // Seen before the second frame after the win: written back at the end of the win's frame.
+  EXPECT_EQ(StoreWatcher::framesAfterWin, 0);
 }
 
 }  // namespace
