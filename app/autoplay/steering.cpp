@@ -21,15 +21,17 @@ bool InLane(const SteerView& view, const BeachThing& t, float x, float margin) {
   return x >= t.laneMinX - reach && x <= t.laneMaxX + reach;
 }
 
-// Where she is at depth zq when steered from where she is toward targetX at the side speed.
-float XAt(const SteerView& view, const SteerTuning& tuning, float targetX, float zq) {
-  const float seconds = std::max(0.f, zq - view.z) / std::max(0.1f, view.forwardSpeed);
+// Where she is at depth zq when she keeps her side position up to depth startZ and is then steered toward
+// targetX at the side speed.
+float XAt(const SteerView& view, const SteerTuning& tuning, float targetX, float zq, float startZ) {
+  const float seconds = std::max(0.f, zq - std::max(startZ, view.z)) / std::max(0.1f, view.forwardSpeed);
   const float most = tuning.sideSpeed * seconds;
   return view.x + std::clamp(targetX - view.x, -most, most);
 }
 
-// The first hazard, by index, that steering to targetX runs into before she reaches depth zEnd; -1 if none.
-int FirstBlock(const SteerView& view, const SteerTuning& tuning, float targetX, float zEnd) {
+// The first hazard, by index, that steering to targetX from depth startZ on runs into before she reaches
+// depth zEnd; -1 if none.
+int FirstBlock(const SteerView& view, const SteerTuning& tuning, float targetX, float zEnd, float startZ) {
   int first = -1;
   float firstZ = 0;
   for (int i = 0; i < static_cast<int>(view.things.size()); ++i) {
@@ -40,13 +42,17 @@ int FirstBlock(const SteerView& view, const SteerTuning& tuning, float targetX, 
     if (far < view.z || near > zEnd) continue;
     bool hit = false;
     for (float zq : {std::max(near, view.z), std::max(t.z, view.z), std::max(far, view.z)})
-      hit = hit || InLane(view, t, XAt(view, tuning, targetX, zq), tuning.hazardMargin);
+      hit = hit || InLane(view, t, XAt(view, tuning, targetX, zq, startZ), tuning.hazardMargin);
     if (hit && (first < 0 || near < firstZ)) {
       first = i;
       firstZ = near;
     }
   }
   return first;
+}
+
+int FirstBlock(const SteerView& view, const SteerTuning& tuning, float targetX, float zEnd) {
+  return FirstBlock(view, tuning, targetX, zEnd, view.z);
 }
 
 struct Goal {
@@ -124,7 +130,9 @@ SteerChoice ChooseSteer(const SteerView& view, const SteerTuning& tuning) {
     const float far = t.z + t.halfDepth + view.radius;
     if (far < view.z || near - view.z > tuning.goalHorizon) continue;
     const float seconds = std::max(0.f, near - view.z) / std::max(0.1f, view.forwardSpeed);
-    const float sideReach = tuning.sideSpeed * seconds;
+    // The goal already steered for is still tried for when it takes a quicker swipe than a new one would get.
+    const bool kept = t.id != 0 && t.id == view.lastGoal;
+    const float sideReach = tuning.sideSpeed * seconds * (kept ? 1.5f : 1.f);
     // Aim at the centre, or off it toward her while still touching it when a hazard lane covers the centre.
     const float toward = view.x < t.x ? -1.f : 1.f;
     const float inner = std::max(0.f, goal.reach - 0.2f);
@@ -132,11 +140,18 @@ SteerChoice ChooseSteer(const SteerView& view, const SteerTuning& tuning) {
       const float x = std::clamp(t.x + offset, view.minX, view.maxX);
       if (std::fabs(x - t.x) > goal.reach - 0.05f) continue;  // the beach edge pushed it out of reach
       if (std::fabs(x - view.x) > sideReach + 0.05f) continue;
-      if (FirstBlock(view, tuning, x, far) >= 0) continue;
+      // Steered there now, or, when a lane lies across that way, held where she is and steered there at the
+      // last moment that still reaches it.
+      float steerTo = x;
+      if (FirstBlock(view, tuning, x, far) >= 0) {
+        const float late = near - std::fabs(x - view.x) / tuning.sideSpeed * view.forwardSpeed - 0.5f;
+        if (late <= view.z || FirstBlock(view, tuning, x, far, late) >= 0) continue;
+        steerTo = view.x;
+      }
       float cost = (std::max(near, view.z) - view.z) + 2.f * std::fabs(x - view.x) - goal.value;
-      if (t.id != 0 && t.id == view.lastGoal) cost -= tuning.keepGoal;
+      if (kept) cost -= tuning.keepGoal;
       if (best.thing < 0 || cost < bestCost) {
-        best = {x, ReasonOf(t.kind), i};
+        best = {steerTo, ReasonOf(t.kind), i};
         bestCost = cost;
       }
       break;

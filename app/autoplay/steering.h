@@ -56,7 +56,7 @@ struct SteerChoice {
 struct SteerTuning {
   float goalHorizon = 30;      // metres ahead that goals are considered
   float hazardHorizon = 14;    // metres ahead that hazards are kept clear of when there is no goal
-  float sideSpeed = 8;         // side metres per second she is steered at, for what can be reached
+  float sideSpeed = 12;        // side metres per second she is steered at, for what can be reached
   float hazardMargin = 0.35f;  // kept between her body and a hazard's lane
   float highTan = 0.6f;        // at or above this the tan needs relief whatever lies ahead
   float burnAtFinish = 0.92f;  // the tan foreseen at the finish that asks for relief

@@ -98,6 +98,10 @@ const Case kCases[] = {
      0, 0},
     {"TakesAPieceByItsEdgeBesideAStillCrab", 0.1f, {}, {Piece(kTop, 4, 20), Crab(5, 20, 0)}, SteerReason::Piece, 0,
      3.0f, 3.75f},
+    {"HoldsItsLineUntilPastACrabBeforeCrossingToAPiece", 0.1f, {}, {Crab(6, 14, 3), Piece(kTop, 6, 30)},
+     SteerReason::Piece, 1, -0.1f, 0.1f},
+    {"LeavesAPieceTooCloseBehindACrabToCrossTo", 0.1f, {}, {Crab(6, 14, 3), Piece(kTop, 6, 17)},
+     SteerReason::Stay, -1, 0, 0},
     {"ReliefIsNotSoughtWithALowTan", 0.2f, {}, {Relief(BeachThingKind::Sunscreen, 3, 25, -0.25f)},
      SteerReason::Stay, -1, 0, 0},
     {"SeeksSunscreenWhenTheTanIsHigh", 0.7f, {}, {Relief(BeachThingKind::Sunscreen, 3, 25, -0.25f)},
@@ -134,6 +138,18 @@ TEST(SteeringGoals, KeepToTheOneChosenUntilAnotherIsClearlyBetter) {
   EXPECT_EQ(ChooseSteer(view).thing, 1);
   view.lastGoal = 1;
   EXPECT_EQ(ChooseSteer(view).thing, 0) << "kept, as the other is not better by the keep";
+}
+
+TEST(SteeringGoals, TheOneChosenIsStillTriedForWithAQuickerSwipe) {
+  SteerView view;
+  view.z = 10;
+  view.things = {Piece(kTop, 5, 13)};  // 2 m ahead of her body, 5 m across
+  view.things[0].id = 7;
+  EXPECT_EQ(ChooseSteer(view).reason, SteerReason::Stay) << "too quick a swipe for a new goal";
+  view.lastGoal = 7;
+  const SteerChoice kept = ChooseSteer(view);
+  EXPECT_EQ(kept.reason, SteerReason::Piece);
+  EXPECT_EQ(kept.thing, 0);
 }
 
 TEST(SteeringRelief, IsAskedForWhenTheTanWouldBurnBeforeTheFinish) {
