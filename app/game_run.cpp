@@ -8,6 +8,7 @@
 #include "app_core/analytics/analytics_initializer.h"
 #include "app_core/analytics/analytics_manager.h"
 #include "app_core/bootstrap/initializer.h"
+#include "app_core/settings/app_core_settings.h"
 #include "engine/core/assets.h"
 #include "engine/core/data_dir.h"
 #include "engine/core/engine.h"
@@ -50,9 +51,12 @@ std::string SceneFile(const char* scene) { return Assets::FullPath(std::string("
 // the same process (a test) starts like a fresh application.
 class ProcessState {
  public:
-  ProcessState() : logLevel_(Log::Level()) {
+  ProcessState() : logLevel_(Log::Level()), network_(AppCoreSettings::Instance().networkManagerEnabled) {
     Initializer::ResetForNewRun();
     AnalyticsManager::ResetForNewRun();
+    // The connectivity probe asks a public host about once a second of the clock; on the headless clock,
+    // many times faster than real time, that would be dozens of requests a real second.
+    AppCoreSettings::Instance().networkManagerEnabled = false;
   }
   ~ProcessState() {
     Initializer::CloseRunStore();
@@ -65,10 +69,12 @@ class ProcessState {
     Log::SetLevel(logLevel_);
     DataDir::Set("");
     LevelSource::ClearLevelOverride();
+    AppCoreSettings::Instance().networkManagerEnabled = network_;
   }
 
  private:
   LogLevel logLevel_;
+  bool network_;
 };
 
 struct Limits {

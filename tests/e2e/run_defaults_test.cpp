@@ -1,5 +1,6 @@
 // How a run ends when nothing or little is asked, and what the seed promises.
 #include "app/frame_input.h"
+#include "app_core/network/network_manager.h"
 #include "tests/e2e/e2e_run.h"
 
 namespace sk::test {
@@ -30,6 +31,31 @@ TEST_F(EndToEnd, TheSameSeedAndInputPlayTheSameRun) {
   const std::string first = play("a.jsonl"), second = play("b.jsonl");
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first, second);
+}
+
+// Looks for the connectivity monitor before every frame.
+class MonitorWatcher final : public FrameInputSource {
+ public:
+  static inline int framesWithMonitor = 0;
+  void Feed(double, InputState&) override {
+    if (NetworkManager::Instance()) ++framesWithMonitor;
+  }
+};
+
+TEST_F(EndToEnd, TheHeadlessClockRunsWithoutTheConnectivityProbe) {
+  AppCoreSettings& settings = AppCoreSettings::Instance();
+  const std::string host = settings.networkProbe.host;
+  settings.networkProbe.host = "127.0.0.1";  // should the monitor start after all, it stays on this machine
+  settings.networkManagerEnabled = true;
+  MonitorWatcher::framesWithMonitor = 0;
+  const AutoplayMaker previous = CurrentAutoplayMaker();
+  SetAutoplayMaker([]() -> std::unique_ptr<FrameInputSource> { return std::make_unique<MonitorWatcher>(); });
+  RunOutcome r = Run({"--levels", E2eFixture("burn.json"), "--autoplay", "--seconds", "3"});
+  SetAutoplayMaker(previous);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(MonitorWatcher::framesWithMonitor, 0);
+  EXPECT_TRUE(settings.networkManagerEnabled) << "the setting is the application's again after the run";
+  settings.networkProbe.host = host;
 }
 
 }  // namespace
