@@ -77,6 +77,19 @@ TEST_F(EndToEnd, TheLevelChangeIsAnnouncedAfterTheTapAndAnalyticsFollowInOrder) 
             (std::vector<std::string>{"Start level_1", "Complete level_1", "Start level_2", "Fail level_2"}));
 }
 
+TEST_F(EndToEnd, TheLogLevelDecidesWhatTheLogFileKeeps) {
+  auto logOf = [&](std::vector<std::string> extra) {
+    std::filesystem::remove_all(DataDir());
+    std::vector<std::string> args = {"--levels", Campaign(), "--seconds", "1"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_EQ(Run(args).status, 0);
+    std::ifstream in(DataDir() + "/sunkiss.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_NE(logOf({}).find("[info] *** Analytics ->  game_start"), std::string::npos);
+  EXPECT_EQ(logOf({"--log-level", "warning"}).find("[info]"), std::string::npos);
+}
+
 TEST_F(EndToEnd, TheDataFolderHoldsTheStoreTheAnalyticsAndTheLog) {
   RunOutcome r = Run({"--levels", Campaign(), "--seconds", "1"});
   ASSERT_EQ(r.status, 0) << r.err;
