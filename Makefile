@@ -1,6 +1,7 @@
 # The developer's entry points. `make play` and `make test` set up the machine first, so a fresh clone needs
 # nothing else.
-PRESET ?= debug
+# `make test` builds the fast test tree (no debug info); `make test PRESET=debug` builds the one for gdb.
+PRESET ?= check
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 PLAY_ARGS ?=
 # Seconds each fuzz target runs in `make fuzz`; FUZZ_TARGETS picks some (default: all).
