@@ -70,6 +70,12 @@ class InputState {
   // True for exactly one frame: the one whose BeginFrame applied the key's down (several downs: still once).
   bool KeyWentDown(Key key) const;
 
+  // Pointer events queued for later frames (read-only, for tests that watch for a backlog).
+  size_t PendingPointerCount() {
+    std::lock_guard lock(mutex_);
+    return pendingPointer_.size();
+  }
+
   int ScreenWidth() const { return width_; }
   int ScreenHeight() const { return height_; }
   glm::vec2 ScreenSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }

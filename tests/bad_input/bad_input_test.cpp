@@ -1,0 +1,157 @@
+// Whole runs facing a bad file or folder around them: each says what is wrong in one line naming the file,
+// and loses nothing (a damaged file is kept aside, not deleted; a run that cannot start writes nothing).
+// Bad command lines, scripts and level files are in tests/e2e/errors_test.cpp and
+// tests/game/levels/level_file_test.cpp.
+#include "app_core/settings/app_core_settings.h"
+#include "engine/core/assets.h"
+#include "tests/e2e/e2e_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+
+namespace sk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The log lines of a level, from the run's own log file.
+std::vector<std::string> LogLines(const fs::path& file, const char* level) {
+  std::vector<std::string> found;
+  for (const std::string& line : Lines(ReadText(file)))
+    if (line.find(level) != std::string::npos) found.push_back(line);
+  return found;
+}
+
+class BadInput : public EndToEnd {
+ protected:
+  void TearDown() override {
+    if (!assets_.empty()) {
+      Assets::SetRoot(root_);
+      Assets::Clear();
+      AppCoreSettings::SetInstance(nullptr);
+      AppCoreSettings::Instance().networkManagerEnabled = false;  // as the fixture left it
+    }
+    EndToEnd::TearDown();
+  }
+  // A copy of the shipped assets folder to break; the run then reads from it.
+  fs::path CopyOfAssets() {
+    root_ = Assets::Root();
+    assets_ = dir_ / "assets";
+    fs::copy(SK_SOURCE_ASSETS_DIR, assets_, fs::copy_options::recursive);
+    return assets_;
+  }
+  void UseAssets(const fs::path& root) {
+    if (root_.empty()) root_ = Assets::Root();
+    if (assets_.empty()) assets_ = root;
+    Assets::SetRoot(root.string());
+    Assets::Clear();
+    AppCoreSettings::SetInstance(nullptr);
+  }
+  std::string root_;
+  fs::path assets_;
+};
+
+TEST_F(BadInput, ADamagedPreferenceFileIsKeptAsideAndTheRunSavesAfresh) {
+  fs::create_directories(DataDir());
+  const std::string garbage(4096, '\x5a');
+  std::ofstream(DataDir() + "/prefs.sqlite3", std::ios::binary) << "not a database\n" << garbage;
+  RunOutcome r = Run({"--autoplay", "--attempts", "1", "--log-level", "warning"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("attempt 1: level 1, Win"), std::string::npos) << r.out;
+  const auto lines = LogLines(DataDir() + "/sunkiss.log", "]");
+  ASSERT_EQ(lines.size(), 1u) << r.err;
+  EXPECT_NE(lines[0].find("prefs.sqlite3"), std::string::npos) << lines[0];
+  // Nothing lost: the damaged bytes are kept whole beside the fresh file, which holds the win.
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(DataDir()))
+    if (e.path().filename().string().rfind("prefs.sqlite3.bad-", 0) == 0) {
+      ++aside;
+      EXPECT_EQ(ReadText(e.path()), "not a database\n" + garbage);
+    }
+  EXPECT_EQ(aside, 1);
+  RunOutcome next = Run({"--autoplay", "--attempts", "1", "--log-level", "warning"});
+  EXPECT_NE(next.out.find("attempt 1: level 2,"), std::string::npos) << next.out;
+}
+
+TEST_F(BadInput, APreferenceFileThatCannotBeOpenedIsOneLineAndTheRunPlaysOn) {
+  // A folder where the file should be: no one can open it, root included.
+  fs::create_directories(DataDir() + "/prefs.sqlite3/keep");
+  RunOutcome r = Run({"--autoplay", "--attempts", "1", "--log-level", "warning"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("attempt 1: level 1, Win"), std::string::npos) << r.out;
+  // The first line says it all; the store's later lines (the first failed write-back, the close) name the
+  // same file.
+  const auto lines = LogLines(DataDir() + "/sunkiss.log", "]");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find("will not be saved in this run"), std::string::npos) << lines[0];
+  for (const std::string& line : lines) EXPECT_NE(line.find("prefs.sqlite3"), std::string::npos) << line;
+  EXPECT_LE(lines.size(), 3u) << ReadText(DataDir() + "/sunkiss.log");
+  EXPECT_TRUE(fs::is_directory(DataDir() + "/prefs.sqlite3/keep"));
+}
+
+TEST_F(BadInput, AnUnreadableDataFolderIsOneLine) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+  fs::create_directories(DataDir());
+  { std::ofstream(DataDir() + "/kept.txt") << "kept"; }
+  chmod(DataDir().c_str(), 0);
+  RunOutcome r = Run({"--autoplay", "--attempts", "1", "--log-level", "warning"});
+  chmod(DataDir().c_str(), 0755);
+  EXPECT_EQ(r.status, 2) << r.err;
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find(DataDir()), std::string::npos) << r.err;
+  EXPECT_EQ(ReadText(DataDir() + "/kept.txt"), "kept");
+}
+
+TEST_F(BadInput, AMissingAssetsFolderIsOneLineAndTouchesNoData) {
+  UseAssets(dir_ / "no_assets_here");
+  RunOutcome r = Run({"--autoplay", "--attempts", "1"});
+  EXPECT_EQ(r.status, 1);
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("no_assets_here"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(DataDir()));
+}
+
+// The settings asset, broken: one line in the log names it and the field, and the run ends with one line
+// on the terminal pointing there (the game's first scene is named only by its settings, so the defaults do not
+// reach the game). A missing settings file is not reported yet (see docs/performance.md, "left").
+struct SettingsFault {
+  const char* name;
+  const char* content;
+  const char* mentions;
+};
+
+class BadSettings : public BadInput, public ::testing::WithParamInterface<SettingsFault> {};
+
+TEST_P(BadSettings, OneLineNamesTheFileAndTheRunEndsWithOneLine) {
+  const fs::path assets = CopyOfAssets();
+  std::ofstream(assets / "Resources" / "AppCoreSettings.json") << GetParam().content;
+  UseAssets(assets);
+  LogCapture capture;
+  AppCoreSettings::Instance();  // loaded here, where the fixture can switch the network monitor off
+  AppCoreSettings::Instance().networkManagerEnabled = false;
+  RunOutcome r = Run({"--autoplay", "--attempts", "1", "--log-level", "warning"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  std::vector<std::string> about;
+  for (const LogLine& line : capture.Lines())
+    if (line.text.find("AppCoreSettings") != std::string::npos) about.push_back(line.text);
+  std::string all;
+  for (const LogLine& line : capture.Lines()) all += line.text + "\n";
+  ASSERT_EQ(about.size(), 1u) << all;
+  EXPECT_NE(about[0].find(GetParam().mentions), std::string::npos) << about[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSettings,
+                         ::testing::Values(SettingsFault{"NotJson", "{ \"firstSceneToLoad\": ", "AppCoreSettings"},
+                                           SettingsFault{"WrongField", R"({"networkManagerEnabled": "yes"})",
+                                                         "networkManagerEnabled"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sk::test
