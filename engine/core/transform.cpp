@@ -10,13 +10,93 @@
 
 namespace sk {
 
+// ---- change log ----
+
+namespace {
+struct LogRegistry {
+  std::vector<TransformChangeLog*> logs;
+  // The last answer for the engine in use: writes come in bursts on one engine, and the lookup is on the path
+  // of every first write of a transform per step. Cleared whenever a log comes or goes.
+  Engine* cachedEngine = nullptr;
+  TransformChangeLog* cachedLog = nullptr;
+  bool cacheValid = false;
+};
+LogRegistry& Registry() {
+  static LogRegistry r;
+  return r;
+}
+}  // namespace
+
+TransformChangeLog::TransformChangeLog(Engine& engine) : engine_(&engine) {
+  LogRegistry& r = Registry();
+  for (TransformChangeLog* other : r.logs)
+    if (other->engine_ == engine_ && other->active_) {
+      Log::Error("a second transform change log for one engine was refused; it stays empty");
+      return;
+    }
+  active_ = true;
+  r.logs.push_back(this);
+  r.cacheValid = false;
+}
+
+TransformChangeLog::~TransformChangeLog() {
+  if (!active_) return;
+  // Transforms still listed must be free to be noted again by a later log.
+  for (ObjectHandle h : pending_)
+    if (auto* t = static_cast<Transform*>(HandleTable::Resolve(h))) t->changeNoted_ = false;
+  LogRegistry& r = Registry();
+  std::erase(r.logs, this);
+  r.cacheValid = false;
+}
+
+TransformChangeLog* TransformChangeLog::ForCurrentEngine() {
+  LogRegistry& r = Registry();
+  Engine* e = Engine::CurrentOrNull();
+  if (r.cacheValid && r.cachedEngine == e) return r.cachedLog;
+  TransformChangeLog* found = nullptr;
+  for (TransformChangeLog* l : r.logs)
+    if (l->engine_ == e) found = l;
+  r.cachedEngine = e;
+  r.cachedLog = found;
+  r.cacheValid = true;
+  return found;
+}
+
+void TransformChangeLog::TakeChangedRoots(std::vector<Transform*>& out) {
+  out.clear();
+  live_.clear();
+  for (ObjectHandle h : pending_)
+    if (auto* t = static_cast<Transform*>(HandleTable::Resolve(h))) live_.push_back(t);
+  pending_.clear();
+  // A changed ancestor's subtree holds this one already; the flags are still up while this runs.
+  for (Transform* t : live_) {
+    bool covered = false;
+    for (const SceneObject* o = t->GetObject().Parent(); o && !covered; o = o->Parent())
+      covered = o->GetTransform().changeNoted_;
+    if (!covered) out.push_back(t);
+  }
+  for (Transform* t : live_) t->changeNoted_ = false;
+}
+
+void Transform::QueueChange() {
+  if (!GetObject().scene_) return;  // a detached tree: whatever joins a world is read whole when it joins
+  TransformChangeLog* log = TransformChangeLog::ForCurrentEngine();
+  if (!log) return;
+  changeNoted_ = true;
+  log->pending_.push_back(Handle());
+}
+
 void Transform::SetLocalRotation(glm::quat q) {
   float len = glm::length(q);
   localRotation_ = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+  NoteChange();
 }
 
 glm::vec3 Transform::LocalEulerAngles() const { return sk::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(glm::vec3 d) { localRotation_ = sk::Euler(d); }
+void Transform::SetLocalEulerAngles(glm::vec3 d) {
+  localRotation_ = sk::Euler(d);
+  NoteChange();
+}
 
 glm::mat4 Transform::LocalToWorld() const {
   glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -38,6 +118,7 @@ void Transform::SetPosition(glm::vec3 world) {
   } else {
     localPosition_ = world;
   }
+  NoteChange();
 }
 
 glm::quat Transform::Rotation() const {
@@ -52,6 +133,7 @@ void Transform::SetRotation(glm::quat world) {
   } else {
     localRotation_ = world;
   }
+  NoteChange();
 }
 
 glm::vec3 Transform::EulerAngles() const { return sk::EulerAngles(Rotation()); }
@@ -88,6 +170,7 @@ void Transform::Rotate(glm::vec3 e, Space space) {
   glm::quat q = Euler(e);
   if (space == Space::Self) {
     localRotation_ = glm::normalize(localRotation_ * q);
+    NoteChange();
   } else {
     SetRotation(q * Rotation());
   }
@@ -136,6 +219,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       }
   }
   if (self.Parent() != newParent) return;
+  NoteChange();  // the world pose follows the new parent unless the local values below make up for it
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
@@ -207,6 +291,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 void Transform::Reflect(FieldVisitor& v) {
+  NoteChange();
   v.Field("localPosition", localPosition_);
   v.Field("localRotation", localRotation_);
   v.Field("localScale", localScale_);

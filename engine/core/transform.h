@@ -1,6 +1,8 @@
 // Placement of a scene object: local position, rotation and scale relative to the parent, and the world
 // values derived from the chain of parents. The hierarchy itself (parent, ordered children) lives on the
 // scene object; Transform offers it in placement terms, including re-parenting that keeps the world pose.
+// Every placement write and re-parenting of an object in a scene is noted, once until taken, in the change log
+// of the engine in use when one exists, so a system can revisit only what moved.
 #pragma once
 
 #include "engine/core/component.h"
@@ -9,20 +11,58 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <string_view>
+#include <vector>
 
 namespace sk {
 
 enum class Space { Self, World };
 
+class Engine;
+class Transform;
+
+// The transforms of one engine whose local position, rotation, scale or parent changed since the last take.
+// A system that keeps world poses (the physics world) owns one and takes it each step instead of reading every
+// pose; transforms are noted only while a log exists for the engine in use. One log per engine: a second one
+// for the same engine is refused with an error line and stays empty. A transform is listed once until taken;
+// removed ones are dropped at the take.
+class TransformChangeLog {
+ public:
+  explicit TransformChangeLog(Engine& engine);
+  ~TransformChangeLog();
+  TransformChangeLog(const TransformChangeLog&) = delete;
+  TransformChangeLog& operator=(const TransformChangeLog&) = delete;
+
+  // The changed transforms that have no changed ancestor: each is the top of a subtree whose world poses may
+  // all have moved. Clears the log.
+  void TakeChangedRoots(std::vector<Transform*>& out);
+  size_t PendingCount() const { return pending_.size(); }
+  bool IsActive() const { return active_; }
+
+ private:
+  friend class Transform;
+  static TransformChangeLog* ForCurrentEngine();
+
+  Engine* engine_;
+  bool active_ = false;
+  std::vector<ObjectHandle> pending_;
+  std::vector<Transform*> live_;  // scratch of a take
+};
+
 class Transform final : public Component {
   SK_COMPONENT(Transform)
  public:
   glm::vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(glm::vec3 p) {
+    localPosition_ = p;
+    NoteChange();
+  }
   glm::quat LocalRotation() const { return localRotation_; }
   void SetLocalRotation(glm::quat q);
   glm::vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+  void SetLocalScale(glm::vec3 s) {
+    localScale_ = s;
+    NoteChange();
+  }
   glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(glm::vec3 degrees);
 
@@ -68,9 +108,17 @@ class Transform final : public Component {
   Transform* Root() const;
   bool IsChildOf(const Transform* ancestor) const;  // true for itself too
 
+  // Reflection hands out the fields themselves, so a visit counts as a change.
   void Reflect(FieldVisitor& v) override;
 
  private:
+  friend class TransformChangeLog;
+  void NoteChange() {
+    if (!changeNoted_) QueueChange();
+  }
+  void QueueChange();
+
+  bool changeNoted_ = false;  // listed in a change log, not yet taken
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};

@@ -100,6 +100,8 @@ void Collider::OnDestroy() {
 }
 
 void Collider::Reflect(FieldVisitor& v) {
+  // A visit hands out the fields themselves and may write them; the world re-reads them before it uses them.
+  if (world_) world_->RefreshAtSync(*this);
   v.Field("_center", _center);
   v.Field("_isTrigger", _isTrigger);
 }

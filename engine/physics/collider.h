@@ -1,7 +1,8 @@
 // Colliders: the volumes the physics world tests for contacts. A collider follows its object's world transform
 // (position, rotation and scale) and takes part only while it is enabled on an active object: it joins the
 // world in OnEnable and leaves it in OnDisable or OnDestroy, dropping its contact pairs without exit calls.
-// Changes made through the setters take effect at once; transform changes are read at each physics step.
+// Changes made through the setters take effect at once; transform changes (of the object or of any parent)
+// and fields written through reflection while in the world are read at the next physics step or query.
 #pragma once
 
 #include "engine/core/component.h"
@@ -21,7 +22,10 @@ class Collider : public Behaviour {
   void SetCenter(Vec3 center);
   // A trigger reports contacts and never blocks a character mover.
   bool IsTrigger() const { return _isTrigger; }
-  void SetIsTrigger(bool isTrigger) { _isTrigger = isTrigger; }
+  void SetIsTrigger(bool isTrigger) {
+    _isTrigger = isTrigger;
+    ShapeChanged();
+  }
 
   // The shape in world space for the object's transform now.
   Shape WorldShape() const;

@@ -21,7 +21,10 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine) {
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(&engine), changes_(std::make_unique<TransformChangeLog>(engine)) {
+  // A log refused as a second one for this engine would stay empty: read every pose instead.
+  if (!changes_->IsActive()) changes_.reset();
   hook_ = engine.AddHook(FrameStage::PhysicsStep, [this] { Step(); });
 }
 
@@ -74,8 +77,10 @@ void PhysicsWorld::Add(Collider& c) {
   p.trigger = c._isTrigger;
   p.bodyDirty = true;
   p.chain.clear();
+  p.objectIndex = c.GetObject().Handle().index;
   c.world_ = this;
   c.slot_ = slot;
+  LinkToObject(slot);
   Rebuild(slot);
   RefreshBody(proxies_[slot]);
 }
@@ -83,6 +88,8 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
   if (c.world_ != this) return;
   uint32_t slot = c.slot_;
+  SetQueried(slot, false);
+  UnlinkFromObject(slot);
   std::erase_if(pairs_, [slot](const Pair& p) { return p.a == slot || p.b == slot; });
   broad_.Remove(slot);
   proxies_[slot] = Proxy{};
@@ -92,6 +99,54 @@ void PhysicsWorld::Remove(Collider& c) {
 
 void PhysicsWorld::Refresh(Collider& c) {
   if (c.world_ == this) Rebuild(c.slot_);
+}
+
+void PhysicsWorld::RefreshAtSync(Collider& c) {
+  if (c.world_ != this) return;
+  Proxy& p = proxies_[c.slot_];
+  if (p.refreshQueued) return;
+  p.refreshQueued = true;
+  refreshQueue_.push_back(c.slot_);
+}
+
+void PhysicsWorld::LinkToObject(uint32_t slot) {
+  Proxy& p = proxies_[slot];
+  if (p.objectIndex >= firstOnObject_.size()) firstOnObject_.resize(p.objectIndex + 1, 0);
+  p.nextOnObject = firstOnObject_[p.objectIndex];
+  firstOnObject_[p.objectIndex] = slot + 1;
+}
+
+void PhysicsWorld::UnlinkFromObject(uint32_t slot) {
+  // The stored index, not the object's handle: a collider freed with its tree has no object to ask.
+  Proxy& p = proxies_[slot];
+  if (p.objectIndex >= firstOnObject_.size()) return;
+  uint32_t* link = &firstOnObject_[p.objectIndex];
+  while (*link && *link != slot + 1) link = &proxies_[*link - 1].nextOnObject;
+  if (*link) *link = p.nextOnObject;
+  p.nextOnObject = 0;
+}
+
+void PhysicsWorld::SetQueried(uint32_t slot, bool queried) {
+  Proxy& p = proxies_[slot];
+  if (queried == (p.queriedAt >= 0)) return;
+  if (queried) {
+    p.queriedAt = static_cast<int32_t>(queried_.size());
+    queried_.push_back(slot);
+    return;
+  }
+  // Pairs are sorted after the queries, so the order of queried_ does not matter: swap with the last.
+  uint32_t last = queried_.back();
+  queried_[p.queriedAt] = last;
+  proxies_[last].queriedAt = p.queriedAt;
+  queried_.pop_back();
+  p.queriedAt = -1;
+}
+
+void PhysicsWorld::MarkBodyDirty(uint32_t slot) {
+  Proxy& p = proxies_[slot];
+  if (p.bodyDirty) return;
+  p.bodyDirty = true;
+  bodyDirtyQueue_.push_back(slot);
 }
 
 void PhysicsWorld::AddBody(Behaviour& body) {
@@ -108,8 +163,8 @@ void PhysicsWorld::RemoveBody(Behaviour& body, bool tearingDown) {
   if (auto* pb = dynamic_cast<PhysicsBody*>(&body)) pb->world_ = nullptr;
   if (tearingDown) {
     // The tree is being freed; only its own colliders can name this body, and they leave with it.
-    for (Proxy& p : proxies_)
-      if (p.body == &body) p.bodyDirty = true;
+    for (uint32_t slot = 0; slot < proxies_.size(); ++slot)
+      if (proxies_[slot].collider && proxies_[slot].body == &body) MarkBodyDirty(slot);
     return;
   }
   MarkBodiesBelow(body);
@@ -120,7 +175,7 @@ void PhysicsWorld::MarkBodiesBelow(Behaviour& body) {
   std::vector<Collider*> below;
   body.GetObject().GetComponentsInChildren(below, true);
   for (Collider* c : below)
-    if (c->world_ == this) proxies_[c->slot_].bodyDirty = true;
+    if (c->world_ == this) MarkBodyDirty(c->slot_);
 }
 
 Behaviour* PhysicsWorld::FindBody(const Collider& c) {
@@ -136,6 +191,7 @@ Behaviour* PhysicsWorld::FindBody(const Collider& c) {
 void PhysicsWorld::RefreshBody(Proxy& p) {
   p.body = FindBody(*p.collider);
   p.bodyDirty = false;
+  SetQueried(p.collider->slot_, p.body != nullptr);
 }
 
 Behaviour* PhysicsWorld::BodyOf(const Collider& c) {
@@ -177,7 +233,8 @@ void PhysicsWorld::Rebuild(uint32_t slot) {
   }
   if (i != oldDepth) sameObjects = false;
   p.chain.resize(i);
-  if (!sameObjects) p.bodyDirty = true;  // a new parent may carry another body
+  if (!sameObjects) MarkBodyDirty(slot);  // a new parent may carry another body
+  p.trigger = c._isTrigger;
   p.hintObject = &c.GetObject();
   p.hintTransform = &c.GetObject().GetTransform();
   p.shape = c.ShapeFor(c.GetTransform().LocalToWorld());
@@ -185,8 +242,35 @@ void PhysicsWorld::Rebuild(uint32_t slot) {
   broad_.Update(slot, p.box);
 }
 
-void PhysicsWorld::SyncTransforms() {
-  queried_.clear();
+void PhysicsWorld::ReadInSync(uint32_t slot) {
+  Proxy& p = proxies_[slot];
+  if (p.readAt == syncs_) return;
+  p.readAt = syncs_;
+  ++posesRead_;
+  Rebuild(slot);
+}
+
+void PhysicsWorld::SyncChanged() {
+  // A pose depends on the whole parent chain, so each changed transform stands for its subtree. Colliders
+  // are only in the world on active objects, so inactive subtrees hold none to visit.
+  changes_->TakeChangedRoots(changedRoots_);
+  for (Transform* root : changedRoots_) {
+    walk_.clear();
+    walk_.push_back(&root->GetObject());
+    while (!walk_.empty()) {
+      const SceneObject* o = walk_.back();
+      walk_.pop_back();
+      if (!o->ActiveInHierarchy()) continue;
+      uint32_t index = o->Handle().index;
+      if (index < firstOnObject_.size())
+        for (uint32_t next = firstOnObject_[index]; next; next = proxies_[next - 1].nextOnObject) ReadInSync(next - 1);
+      for (auto& child : o->Children()) walk_.push_back(child.get());
+    }
+  }
+  changedRoots_.clear();
+}
+
+void PhysicsWorld::SyncEverything() {
   // Each collider's pose sits behind pointers scattered over the heap (collider, object, transform): ask for
   // them some colliders ahead. The hints are only addresses to fetch; what is read below is checked as ever.
   const uint32_t count = static_cast<uint32_t>(proxies_.size());
@@ -201,11 +285,29 @@ void PhysicsWorld::SyncTransforms() {
     }
     Proxy& p = proxies_[slot];
     if (!p.collider) continue;
+    ++posesRead_;
     p.trigger = p.collider->_isTrigger;
     if (!ChainMatches(p)) Rebuild(slot);
-    if (p.bodyDirty) RefreshBody(p);
-    if (p.body) queried_.push_back(slot);
   }
+}
+
+void PhysicsWorld::SyncTransforms() {
+  ++syncs_;
+  posesRead_ = 0;
+  if (changes_) SyncChanged();
+  else SyncEverything();
+  for (uint32_t slot : refreshQueue_) {
+    Proxy& p = proxies_[slot];
+    if (p.collider && p.refreshQueued) ReadInSync(slot);
+    p.refreshQueued = false;
+  }
+  refreshQueue_.clear();
+  // Reading a pose can find a new parent chain and so queue its collider here.
+  for (uint32_t slot : bodyDirtyQueue_) {
+    Proxy& p = proxies_[slot];
+    if (p.collider && p.bodyDirty) RefreshBody(p);
+  }
+  bodyDirtyQueue_.clear();
   lastSyncFrame_ = engine_ ? engine_->GetTime().frameCount : UINT64_MAX;
 }
 

@@ -1,7 +1,9 @@
 // The physics world of one engine: its enabled colliders and bodies, their contact pairs, and queries.
 // The world is the engine's system (Engine::System<PhysicsWorld>()), made on first use and freed after the
 // engine's objects; it runs once per physics step, after the behaviours' OnPhysicsStep: pending
-// body moves land, every collider's pose is read, then contact pairs are found and OnTriggerEnter, Stay and
+// body moves land, the poses of colliders whose own or an ancestor's transform changed since the last step
+// are read (the engine's transform change log says which; the others keep their pose), then contact pairs
+// are found and OnTriggerEnter, Stay and
 // Exit go to the enabled behaviours of both objects, pair by pair in the order the colliders joined.
 // A pair needs two overlapping enabled colliders, at least one a trigger and at least one belonging to a body
 // (two colliders of the same body never pair). A collider that leaves the world (disabled, deactivated,
@@ -16,6 +18,7 @@
 #include "engine/physics/shapes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,9 +53,11 @@ class PhysicsWorld final : public EngineSystem {
 
   // One physics step; the engine's physics-step hook runs it. A call from inside a contact call is refused.
   void Step();
-  // Reads every collider's pose now. Queries otherwise use the poses read by the last step, or by the
-  // first query of the frame, whichever came later.
+  // Brings every collider's pose up to date now, reading those that moved or changed. Queries otherwise use
+  // the poses of the last step, or of the first query of the frame, whichever came later.
   void SyncTransforms();
+  // Collider poses read by the last SyncTransforms (or step), for tests of what a step visits.
+  size_t PosesReadInLastSync() const { return posesRead_; }
 
   // The nearest collider along the ray (direction need not be unit); colliders the ray starts inside are
   // not hit.
@@ -74,6 +79,8 @@ class PhysicsWorld final : public EngineSystem {
   void Add(Collider& collider);
   void Remove(Collider& collider);
   void Refresh(Collider& collider);  // its fields changed
+  // Its fields may be about to change without a setter (a reflection visit): re-read at the next sync.
+  void RefreshAtSync(Collider& collider);
   // `tearingDown`: called from a destructor, when the tree around the body is already going.
   void AddBody(Behaviour& body);
   void RemoveBody(Behaviour& body, bool tearingDown = false);
@@ -102,6 +109,11 @@ class PhysicsWorld final : public EngineSystem {
     uint32_t serial = 0;           // join order; a new one each time the collider joins
     bool trigger = false;
     bool bodyDirty = true;
+    bool refreshQueued = false;
+    int32_t queriedAt = -1;       // index in queried_, -1 when the collider belongs to no body
+    uint32_t objectIndex = 0;     // handle index of the collider's object
+    uint32_t nextOnObject = 0;    // next slot + 1 of a collider on the same object, 0 for none
+    uint64_t readAt = 0;          // the sync that last read it
     Behaviour* body = nullptr;
     std::vector<Link> chain;
     const void* hintObject = nullptr;  // where the collider's object and transform were: prefetch hints only
@@ -121,7 +133,14 @@ class PhysicsWorld final : public EngineSystem {
 
   bool ChainMatches(const Proxy& p) const;
   void Rebuild(uint32_t slot);
+  void ReadInSync(uint32_t slot);
+  void SyncEverything();
+  void SyncChanged();
+  void MarkBodyDirty(uint32_t slot);
   void RefreshBody(Proxy& p);
+  void SetQueried(uint32_t slot, bool queried);
+  void LinkToObject(uint32_t slot);
+  void UnlinkFromObject(uint32_t slot);
   void MarkBodiesBelow(Behaviour& body);
   void ApplyBodyMoves();
   void FindPairs();
@@ -138,7 +157,14 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<Proxy> proxies_;
   std::vector<uint32_t> free_;
   std::vector<Behaviour*> bodies_;  // join order; kinematic moves are applied in it
-  std::vector<uint32_t> queried_;   // slots of colliders that belong to a body
+  std::vector<uint32_t> queried_;   // slots of colliders that belong to a body, in no particular order
+  std::unique_ptr<TransformChangeLog> changes_;  // null for the detached world, which reads every pose
+  std::vector<Transform*> changedRoots_;
+  std::vector<const SceneObject*> walk_;
+  std::vector<uint32_t> firstOnObject_;  // by object handle index: first slot + 1 of its colliders, 0 for none
+  std::vector<uint32_t> refreshQueue_, bodyDirtyQueue_;
+  uint64_t syncs_ = 0;
+  size_t posesRead_ = 0;
   std::vector<Pair> pairs_, found_;
   std::vector<Event> events_;
   std::vector<ObjectHandle> snapshot_;
