@@ -49,6 +49,44 @@ bool Place(Component& c, BeachThingKind kind, BeachThing& t) {
   return true;
 }
 
+// The beach's objects by kind, gathered in one walk of the live scenes in the order a search per kind would
+// give. The view is read every frame, and a search per kind tries every component of the scene against its
+// kind (a failed cast is the costly case), which was most of a frame's time.
+struct BeachObjects {
+  std::vector<EquippableItem*> items;
+  std::vector<Shadow*> shades;
+  std::vector<Sunscreen*> bottles;
+  std::vector<IceTank*> coolers;
+  std::vector<Crab*> crabs;
+  std::vector<Seagull*> gulls;
+};
+
+template <class T>
+bool Take(Component& c, const TypeInfo& type, std::vector<T*>& out) {
+  // The kinds are final, so the exact type decides.
+  if (&type != &TypeOf<T>()) return false;
+  if (c.IsAlive()) out.push_back(static_cast<T*>(&c));
+  return true;
+}
+
+void Gather(const SceneObject& o, BeachObjects& out) {
+  if (!o.ActiveInHierarchy()) return;
+  for (const auto& owned : o.Components()) {
+    Component& c = *owned;
+    const TypeInfo& type = c.Type();
+    Take(c, type, out.items) || Take(c, type, out.shades) || Take(c, type, out.bottles) ||
+        Take(c, type, out.coolers) || Take(c, type, out.crabs) || Take(c, type, out.gulls);
+  }
+  for (const auto& child : o.Children()) Gather(*child, out);
+}
+
+BeachObjects GatherBeach(Engine& engine) {
+  BeachObjects out;
+  for (Scene* scene : engine.LoadedScenes())
+    for (const auto& root : scene->Roots()) Gather(*root, out);
+  return out;
+}
+
 }  // namespace
 
 std::optional<float> ReflectedNumber(Component& component, std::string_view field) {
@@ -95,25 +133,26 @@ bool ReadBeachView(Engine& engine, SteerView& view) {
   }
   if (FinishTrigger* finish = FinishTrigger::Instance()) view.finishZ = finish->Position().z;
 
+  const BeachObjects beach = GatherBeach(engine);
   BeachThing t;
-  for (EquippableItem* item : engine.FindObjectsOfType<EquippableItem>()) {
+  for (EquippableItem* item : beach.items) {
     if (!Place(*item, BeachThingKind::Piece, t)) continue;
     t.point = static_cast<int>(item->PointType());
     view.things.push_back(t);
   }
-  for (Shadow* shade : engine.FindObjectsOfType<Shadow>())
+  for (Shadow* shade : beach.shades)
     if (Place(*shade, BeachThingKind::Shade, t)) view.things.push_back(t);
-  for (Sunscreen* bottle : engine.FindObjectsOfType<Sunscreen>()) {
+  for (Sunscreen* bottle : beach.bottles) {
     if (!Place(*bottle, BeachThingKind::Sunscreen, t)) continue;
     t.tanAmount = bottle->TanReduceAmount();
     view.things.push_back(t);
   }
-  for (IceTank* cooler : engine.FindObjectsOfType<IceTank>()) {
+  for (IceTank* cooler : beach.coolers) {
     if (!Place(*cooler, BeachThingKind::Drink, t)) continue;
     t.tanAmount = cooler->TanDecreaseAmount();
     view.things.push_back(t);
   }
-  for (Crab* crab : engine.FindObjectsOfType<Crab>()) {
+  for (Crab* crab : beach.crabs) {
     if (!Place(*crab, BeachThingKind::Crab, t)) continue;
     // The patrol runs between its corners; before it starts, it will run its range either side of here.
     const float offset = t.x - crab->GetTransform().Position().x;
@@ -130,7 +169,7 @@ bool ReadBeachView(Engine& engine, SteerView& view) {
     t.laneMaxX = std::max({from, to, t.x});
     view.things.push_back(t);
   }
-  for (Seagull* gull : engine.FindObjectsOfType<Seagull>()) {
+  for (Seagull* gull : beach.gulls) {
     if (!Place(*gull, BeachThingKind::Gull, t)) continue;
     // The volume travels with the bird round its path: the whole path is its lane, in width and depth.
     const Vec3 bird = gull->GetTransform().Position();

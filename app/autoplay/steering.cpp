@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace sk {
 namespace {
@@ -29,14 +30,29 @@ float XAt(const SteerView& view, const SteerTuning& tuning, float targetX, float
   return view.x + std::clamp(targetX - view.x, -most, most);
 }
 
-// The first hazard, by index, that steering to targetX from depth startZ on runs into before she reaches
-// depth zEnd; -1 if none.
-int FirstBlock(const SteerView& view, const SteerTuning& tuning, float targetX, float zEnd, float startZ) {
-  int first = -1;
-  float firstZ = 0;
+// The hazards that can block a path this frame: ahead of her or beside her, and not beyond the farthest depth
+// a path is checked to. Indices into view.things, in their order.
+std::vector<int> HazardsUpTo(const SteerView& view, float zMax) {
+  std::vector<int> hazards;
   for (int i = 0; i < static_cast<int>(view.things.size()); ++i) {
     const BeachThing& t = view.things[i];
     if (!IsHazard(view, t)) continue;
+    const float near = t.z - t.halfDepth - view.radius;
+    const float far = t.z + t.halfDepth + view.radius;
+    if (far < view.z || near > zMax) continue;
+    hazards.push_back(i);
+  }
+  return hazards;
+}
+
+// The first hazard, by index, that steering to targetX from depth startZ on runs into before she reaches
+// depth zEnd; -1 if none. `hazards` holds every hazard that may lie before zEnd.
+int FirstBlock(const SteerView& view, const SteerTuning& tuning, const std::vector<int>& hazards, float targetX,
+               float zEnd, float startZ) {
+  int first = -1;
+  float firstZ = 0;
+  for (int i : hazards) {
+    const BeachThing& t = view.things[i];
     const float near = t.z - t.halfDepth - view.radius;
     const float far = t.z + t.halfDepth + view.radius;
     if (far < view.z || near > zEnd) continue;
@@ -51,9 +67,14 @@ int FirstBlock(const SteerView& view, const SteerTuning& tuning, float targetX, 
   return first;
 }
 
-int FirstBlock(const SteerView& view, const SteerTuning& tuning, float targetX, float zEnd) {
-  return FirstBlock(view, tuning, targetX, zEnd, view.z);
+int FirstBlock(const SteerView& view, const SteerTuning& tuning, const std::vector<int>& hazards, float targetX,
+               float zEnd) {
+  return FirstBlock(view, tuning, hazards, targetX, zEnd, view.z);
 }
+
+// Goals weighed in one choice at most: the nearest ones. A crowded beach then costs a choice in proportion to
+// its objects, not to their square (every goal's path is checked against every hazard).
+constexpr size_t kMostGoals = 16;
 
 struct Goal {
   bool wanted = false;
@@ -120,15 +141,34 @@ bool TanNeedsRelief(const SteerView& view, const SteerTuning& tuning) {
 
 SteerChoice ChooseSteer(const SteerView& view, const SteerTuning& tuning) {
   const bool relief = TanNeedsRelief(view, tuning);
-  SteerChoice best;
-  float bestCost = 0;
+  // The goals in reach of the horizon (the nearest kMostGoals, kept in their order), and the farthest depth
+  // any path is checked to.
+  std::vector<int> goals;
+  float zMax = view.z + tuning.hazardHorizon;
   for (int i = 0; i < static_cast<int>(view.things.size()); ++i) {
     const BeachThing& t = view.things[i];
-    const Goal goal = GoalOf(view, t, relief);
-    if (!goal.wanted) continue;
+    if (!GoalOf(view, t, relief).wanted) continue;
     const float near = t.z - t.halfDepth - view.radius;
     const float far = t.z + t.halfDepth + view.radius;
     if (far < view.z || near - view.z > tuning.goalHorizon) continue;
+    goals.push_back(i);
+  }
+  if (goals.size() > kMostGoals) {
+    auto nearOf = [&](int i) { return view.things[i].z - view.things[i].halfDepth; };
+    std::stable_sort(goals.begin(), goals.end(), [&](int a, int b) { return nearOf(a) < nearOf(b); });
+    goals.resize(kMostGoals);
+    std::sort(goals.begin(), goals.end());
+  }
+  for (int i : goals) zMax = std::max(zMax, view.things[i].z + view.things[i].halfDepth + view.radius);
+  const std::vector<int> hazards = HazardsUpTo(view, zMax);
+
+  SteerChoice best;
+  float bestCost = 0;
+  for (int i : goals) {
+    const BeachThing& t = view.things[i];
+    const Goal goal = GoalOf(view, t, relief);
+    const float near = t.z - t.halfDepth - view.radius;
+    const float far = t.z + t.halfDepth + view.radius;
     const float seconds = std::max(0.f, near - view.z) / std::max(0.1f, view.forwardSpeed);
     // The goal already steered for is still tried for when it takes a quicker swipe than a new one would get.
     const bool kept = t.id != 0 && t.id == view.lastGoal;
@@ -143,9 +183,9 @@ SteerChoice ChooseSteer(const SteerView& view, const SteerTuning& tuning) {
       // Steered there now, or, when a lane lies across that way, held where she is and steered there at the
       // last moment that still reaches it.
       float steerTo = x;
-      if (FirstBlock(view, tuning, x, far) >= 0) {
+      if (FirstBlock(view, tuning, hazards, x, far) >= 0) {
         const float late = near - std::fabs(x - view.x) / tuning.sideSpeed * view.forwardSpeed - 0.5f;
-        if (late <= view.z || FirstBlock(view, tuning, x, far, late) >= 0) continue;
+        if (late <= view.z || FirstBlock(view, tuning, hazards, x, far, late) >= 0) continue;
         steerTo = view.x;
       }
       float cost = (std::max(near, view.z) - view.z) + 2.f * std::fabs(x - view.x) - goal.value;
@@ -159,14 +199,15 @@ SteerChoice ChooseSteer(const SteerView& view, const SteerTuning& tuning) {
   }
   if (best.thing >= 0) return best;
 
-  const int blocker = FirstBlock(view, tuning, view.x, view.z + tuning.hazardHorizon);
+  const int blocker = FirstBlock(view, tuning, hazards, view.x, view.z + tuning.hazardHorizon);
   if (blocker < 0) return {view.x, SteerReason::Stay, -1};
   // The nearest side position that keeps clear of every lane ahead.
   const float span = view.maxX - view.minX;
   for (float d = 0.25f; d <= span; d += 0.25f) {
     for (float x : {view.x - d, view.x + d}) {
       if (x < view.minX || x > view.maxX) continue;
-      if (FirstBlock(view, tuning, x, view.z + tuning.hazardHorizon) < 0) return {x, SteerReason::Dodge, blocker};
+      if (FirstBlock(view, tuning, hazards, x, view.z + tuning.hazardHorizon) < 0)
+        return {x, SteerReason::Dodge, blocker};
     }
   }
   // Nowhere is clear: keep to the side where the blocking lane is nearest its edge.
