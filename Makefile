@@ -7,8 +7,13 @@ PLAY_ARGS ?=
 # Seconds each fuzz target runs in `make fuzz`; FUZZ_TARGETS picks some (default: all).
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
+# `make soak`: attempts of the built-in player in one run, and runs killed at random moments, under the
+# sanitizers (the quick forms, 50 attempts and 3 kills, are part of `make test`).
+SOAK_ATTEMPTS ?= 1000
+SOAK_EVERY ?= 10
+SOAK_KILLS ?= 20
 
-.PHONY: deps play test bench asan fuzz clean
+.PHONY: deps play test bench asan fuzz soak clean
 
 deps:
 	@tools/install-deps
@@ -35,6 +40,12 @@ fuzz: deps
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
 	FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run.sh build/fuzz $(FUZZ_TARGETS)
+
+soak: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS) --target sunkiss_tests
+	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=1} SK_SOAK_ATTEMPTS=$(SOAK_ATTEMPTS) SK_SOAK_EVERY=$(SOAK_EVERY) \
+	  SK_CRASH_KILLS=$(SOAK_KILLS) ./build/asan/tests/sunkiss_tests --gtest_filter='Soak.*:KillRun.*:InputStorm.*'
 
 clean:
 	rm -rf build
