@@ -23,6 +23,10 @@
 #include "game/levels/level_file.h"
 #include "game/levels/level_source.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <memory>
@@ -154,6 +158,11 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (ec || !std::filesystem::is_directory(dir)) {
       if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
       err << "sunkiss: cannot create the data folder '" << dir.string() << "': " << ec.message() << "\n";
+      return 2;
+    }
+    // A folder the run may not read or write would lose the run's progress and its log without a word.
+    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
+      err << "sunkiss: cannot use the data folder '" << dir.string() << "': " << std::strerror(errno) << "\n";
       return 2;
     }
   }
