@@ -137,6 +137,13 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       return 1;
     }
   }
+  // The settings name the game's first scene and its stored keys: the framework's defaults do not start
+  // this game, so a missing file is said at once rather than after a start-up that never arrives.
+  if (const std::string settings = Assets::FullPath(std::string("Resources/") + AppCoreSettings::ResourcesPath() + ".json");
+      !std::filesystem::is_regular_file(settings)) {
+    err << "sunkiss: the settings file '" << settings << "' is missing\n";
+    return 1;
+  }
 
   TraceFile traceFile;
   if (!o.trace.empty()) {

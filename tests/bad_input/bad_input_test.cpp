@@ -117,9 +117,20 @@ TEST_F(BadInput, AMissingAssetsFolderIsOneLineAndTouchesNoData) {
   EXPECT_FALSE(fs::exists(DataDir()));
 }
 
+TEST_F(BadInput, AMissingSettingsFileIsOneLineAndTouchesNoData) {
+  const fs::path assets = CopyOfAssets();
+  fs::remove(assets / "Resources" / "AppCoreSettings.json");
+  UseAssets(assets);
+  RunOutcome r = Run({"--autoplay", "--attempts", "1"});
+  EXPECT_EQ(r.status, 1);
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("AppCoreSettings.json"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(DataDir()));
+}
+
 // The settings asset, broken: one line in the log names it and the field, and the run ends with one line
 // on the terminal pointing there (the game's first scene is named only by its settings, so the defaults do not
-// reach the game). A missing settings file is not reported yet (see docs/performance.md, "left").
+// reach the game).
 struct SettingsFault {
   const char* name;
   const char* content;
