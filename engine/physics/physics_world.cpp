@@ -251,8 +251,9 @@ void PhysicsWorld::ReadInSync(uint32_t slot) {
 }
 
 void PhysicsWorld::SyncChanged() {
-  // A pose depends on the whole parent chain, so each changed transform stands for its subtree. Colliders
-  // are only in the world on active objects, so inactive subtrees hold none to visit.
+  // A pose depends on the whole parent chain, so each changed transform stands for its subtree. Inactive
+  // objects are walked too: a sync from a callback in the middle of a deactivation still finds colliders that
+  // are about to leave.
   changes_->TakeChangedRoots(changedRoots_);
   for (Transform* root : changedRoots_) {
     walk_.clear();
@@ -260,7 +261,6 @@ void PhysicsWorld::SyncChanged() {
     while (!walk_.empty()) {
       const SceneObject* o = walk_.back();
       walk_.pop_back();
-      if (!o->ActiveInHierarchy()) continue;
       uint32_t index = o->Handle().index;
       if (index < firstOnObject_.size())
         for (uint32_t next = firstOnObject_[index]; next; next = proxies_[next - 1].nextOnObject) ReadInSync(next - 1);
@@ -499,7 +499,21 @@ std::string PhysicsWorld::Validate() const {
     if (!p.collider->IsActiveAndEnabled())
       return fmt::format("collider on '{}' is in the world but not enabled", p.collider->GetObject().Path());
     if (!broad_.Contains(slot)) return fmt::format("slot {} is missing from the broad phase", slot);
+    bool queried = p.queriedAt >= 0 && static_cast<size_t>(p.queriedAt) < queried_.size() &&
+                   queried_[p.queriedAt] == slot;
+    if (queried != (p.body != nullptr) || (p.queriedAt >= 0 && !queried))
+      return fmt::format("collider on '{}' is listed for queries wrongly", p.collider->GetObject().Path());
+    bool linked = false;
+    if (p.objectIndex < firstOnObject_.size())
+      for (uint32_t next = firstOnObject_[p.objectIndex]; next && !linked; next = proxies_[next - 1].nextOnObject)
+        linked = next == slot + 1;
+    if (!linked || p.objectIndex != p.collider->GetObject().Handle().index)
+      return fmt::format("collider on '{}' is not found from its object", p.collider->GetObject().Path());
   }
+  size_t bodyColliders = 0;
+  for (const Proxy& p : proxies_) bodyColliders += p.collider && p.body ? 1 : 0;
+  if (bodyColliders != queried_.size())
+    return fmt::format("{} body colliders but {} listed for queries", bodyColliders, queried_.size());
   if (live != broad_.Count()) return fmt::format("{} colliders but {} broad-phase entries", live, broad_.Count());
   for (size_t i = 0; i < pairs_.size(); ++i) {
     const Pair& p = pairs_[i];
