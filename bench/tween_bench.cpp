@@ -25,7 +25,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kTweenyUnitsPerSecond = 6000;
 constexpr int32_t kTweenyFrame = 100;
 
-struct Spec {
+struct TweenCase {
   float from, to, duration;
   Ease ease;
 };
@@ -33,16 +33,16 @@ struct Spec {
 // The eases the game uses most, OutQuad (the default) first.
 constexpr Ease kEases[] = {Ease::OutQuad, Ease::Linear, Ease::InOutSine, Ease::InQuad, Ease::InOutQuad, Ease::OutCubic};
 
-std::vector<Spec> Specs() {
-  std::vector<Spec> specs;
-  specs.reserve(kTweens);
+std::vector<TweenCase> TweenCases() {
+  std::vector<TweenCase> cases;
+  cases.reserve(kTweens);
   for (int i = 0; i < kTweens; ++i) {
     // Durations from 0.5 s to 5 s in 1/60 s steps, so both sides hold exactly the same length.
     const float duration = static_cast<float>(30 + (i * 37) % 271) / 60.f;
-    specs.push_back({static_cast<float>(i % 7), static_cast<float>(i % 13) - 6.f, duration,
+    cases.push_back({static_cast<float>(i % 7), static_cast<float>(i % 13) - 6.f, duration,
                      kEases[static_cast<size_t>(i) % std::size(kEases)]});
   }
-  return specs;
+  return cases;
 }
 
 struct Ours {
@@ -50,10 +50,10 @@ struct Ours {
   std::unique_ptr<float[]> values = std::make_unique<float[]>(kTweens);
   TweenManager* manager = nullptr;
 
-  explicit Ours(const std::vector<Spec>& specs) {
+  explicit Ours(const std::vector<TweenCase>& cases) {
     for (int i = 0; i < kTweens; ++i) {
       float* out = &values[static_cast<size_t>(i)];
-      const Spec& s = specs[static_cast<size_t>(i)];
+      const TweenCase& s = cases[static_cast<size_t>(i)];
       TweenFloatFromTo(nullptr, s.from, s.to, s.duration, [out](float v) { *out = v; })
           .SetEase(s.ease)
           .SetLoops(-1);
@@ -68,9 +68,9 @@ struct Tweeny {
   std::vector<tweeny::tween<float>> tweens;
   std::unique_ptr<float[]> values = std::make_unique<float[]>(kTweens);
 
-  explicit Tweeny(const std::vector<Spec>& specs) {
+  explicit Tweeny(const std::vector<TweenCase>& cases) {
     tweens.reserve(kTweens);
-    for (const Spec& s : specs) {
+    for (const TweenCase& s : cases) {
       const auto units = static_cast<uint16_t>(s.duration * kTweenyUnitsPerSecond + 0.5f);
       auto t = tweeny::from(s.from).to(s.to).during(units);
       // One of tweeny's own easing objects per tween, as its users write it.
@@ -96,7 +96,7 @@ struct Tweeny {
 };
 
 void BM_TweenFrameOf10000FloatTweens(benchmark::State& state) {
-  Ours ours(Specs());
+  Ours ours(TweenCases());
   for (auto _ : state) {
     ours.Frame();
     benchmark::DoNotOptimize(ours.values[kTweens - 1]);
@@ -107,7 +107,7 @@ void BM_TweenFrameOf10000FloatTweens(benchmark::State& state) {
 BENCHMARK(BM_TweenFrameOf10000FloatTweens)->Unit(benchmark::kMicrosecond);
 
 void BM_TweenyFrameOf10000FloatTweens(benchmark::State& state) {
-  Tweeny tweeny(Specs());
+  Tweeny tweeny(TweenCases());
   for (auto _ : state) {
     tweeny.Frame();
     benchmark::DoNotOptimize(tweeny.values[kTweens - 1]);
@@ -120,9 +120,9 @@ BENCHMARK(BM_TweenyFrameOf10000FloatTweens)->Unit(benchmark::kMicrosecond);
 // Both in each iteration, so a busy machine slows both alike: the reported time is the pair's, the counters
 // split it.
 void BM_TweenFrameSideBySideWithTweeny(benchmark::State& state) {
-  const std::vector<Spec> specs = Specs();
-  Ours ours(specs);
-  Tweeny tweeny(specs);
+  const std::vector<TweenCase> cases = TweenCases();
+  Ours ours(cases);
+  Tweeny tweeny(cases);
   using Clock = std::chrono::steady_clock;
   Clock::duration oursTime{}, tweenyTime{};
   bool oursFirst = true;

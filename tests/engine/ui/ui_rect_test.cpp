@@ -11,7 +11,7 @@
 namespace sk {
 namespace {
 
-using test::RectSpec;
+using test::RectLayout;
 
 void ExpectRect(const ScreenRect& got, const ScreenRect& want) {
   EXPECT_NEAR(got.min.x, want.min.x, 1e-3f);
@@ -46,20 +46,20 @@ TEST(UiRectTest, ResolvesToScreenPixelsThroughParents) {
   struct Case {
     const char* name;
     int w, h;
-    std::vector<RectSpec> chain;  // outermost first, below the canvas
+    std::vector<RectLayout> chain;  // outermost first, below the canvas
     ScreenRect expected;
     Vec2 sizeInUnits;
   };
-  RectSpec centred;
-  RectSpec stretched{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
-  RectSpec inset{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100}};  // 50 units in from every edge
-  RectSpec corner{{1, 1}, {1, 1}, {1, 1}, {-10, -20}, {200, 100}};       // top-right, pulled in
-  RectSpec bottomLeft{{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 100}};
-  RectSpec doubled = centred;
+  RectLayout centred;
+  RectLayout stretched{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+  RectLayout inset{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100}};  // 50 units in from every edge
+  RectLayout corner{{1, 1}, {1, 1}, {1, 1}, {-10, -20}, {200, 100}};       // top-right, pulled in
+  RectLayout bottomLeft{{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 100}};
+  RectLayout doubled = centred;
   doubled.scale = {2, 2};
-  RectSpec squashed = stretched;
+  RectLayout squashed = stretched;
   squashed.scale = {1, 0};
-  RectSpec leftHalf{{0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0}, {0, 0}};
+  RectLayout leftHalf{{0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0}, {0, 0}};
 
   const std::vector<Case> cases = {
       {"centred at reference size", 1080, 1920, {centred}, {{490, 910}, {590, 1010}}, {100, 100}},
@@ -81,7 +81,7 @@ TEST(UiRectTest, ResolvesToScreenPixelsThroughParents) {
     Engine engine;
     test::ApplyScreen(engine, c.w, c.h);
     SceneObject* parent = test::MakeCanvas(engine);
-    for (const RectSpec& s : c.chain) parent = test::MakeRect(engine, parent, s);
+    for (const RectLayout& s : c.chain) parent = test::MakeRect(engine, parent, s);
     const UiRect* r = parent->GetComponent<UiRect>();
     ExpectRect(r->GetScreenRect(), c.expected);
     EXPECT_NEAR(r->GetSize().x, c.sizeInUnits.x, 1e-3f);
@@ -117,7 +117,7 @@ TEST(UiRectTest, WithoutACanvasTheScreenIsTheParentAtOnePixelPerUnit) {
   // An object without a rectangle in between passes its parent's layout through.
   SceneObject* canvas = test::MakeCanvas(engine);
   SceneObject* plain = engine.CreateObject("Plain", &canvas->GetTransform());
-  RectSpec bl{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100}};
+  RectLayout bl{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100}};
   UiRect* inner = test::MakeRect(engine, plain, bl)->GetComponent<UiRect>();
   ExpectRect(inner->GetScreenRect(), {{0, 0}, {50, 50}});
 }

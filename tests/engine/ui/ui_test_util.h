@@ -10,7 +10,7 @@
 
 namespace sk::test {
 
-struct RectSpec {
+struct RectLayout {
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -30,7 +30,7 @@ inline SceneObject* MakeCanvas(Engine& engine, float match = 0.5f, const std::st
   return o;
 }
 
-inline SceneObject* MakeRect(Engine& engine, SceneObject* parent, const RectSpec& s, const std::string& name = "Rect") {
+inline SceneObject* MakeRect(Engine& engine, SceneObject* parent, const RectLayout& s, const std::string& name = "Rect") {
   SceneObject* o = engine.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
   auto* r = o->AddComponent<UiRect>();
   r->SetAnchorMin(s.anchorMin);

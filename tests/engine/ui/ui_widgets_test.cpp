@@ -115,9 +115,9 @@ TEST(UiImageTest, FilledPartFollowsMethodAndOrigin) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << "/" << static_cast<int>(c.origin));
     Engine engine;
     test::ApplyScreen(engine, 1080, 1920);
-    test::RectSpec spec;
-    spec.size = {200, 100};
-    auto* image = test::MakeRect(engine, test::MakeCanvas(engine), spec)->AddComponent<UiImage>();
+    test::RectLayout layout;
+    layout.size = {200, 100};
+    auto* image = test::MakeRect(engine, test::MakeCanvas(engine), layout)->AddComponent<UiImage>();
     image->SetFillMethod(c.method);
     image->SetFillOrigin(c.origin);
     image->SetFillAmount(0.25f);
