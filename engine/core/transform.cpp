@@ -88,14 +88,18 @@ void Transform::QueueChange() {
 
 void Transform::SetLocalRotation(glm::quat q) {
   float len = glm::length(q);
-  localRotation_ = len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0);
+  SetLocalRotationExact(len > 1e-12f ? q / len : glm::quat(1, 0, 0, 0));
+}
+
+void Transform::SetLocalRotationExact(glm::quat q) {
+  if (q == localRotation_) return;
+  localRotation_ = q;
   NoteChange();
 }
 
 glm::vec3 Transform::LocalEulerAngles() const { return sk::EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(glm::vec3 d) {
-  localRotation_ = sk::Euler(d);
-  NoteChange();
+  SetLocalRotationExact(sk::Euler(d));
 }
 
 glm::mat4 Transform::LocalToWorld() const {
@@ -114,11 +118,10 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(glm::vec3 world) {
   if (Transform* p = Parent()) {
-    localPosition_ = p->InverseTransformPoint(world);
+    SetLocalPosition(p->InverseTransformPoint(world));
   } else {
-    localPosition_ = world;
+    SetLocalPosition(world);
   }
-  NoteChange();
 }
 
 glm::quat Transform::Rotation() const {
@@ -129,11 +132,10 @@ glm::quat Transform::Rotation() const {
 void Transform::SetRotation(glm::quat world) {
   world = glm::normalize(world);
   if (Transform* p = Parent()) {
-    localRotation_ = glm::normalize(glm::inverse(p->Rotation()) * world);
+    SetLocalRotationExact(glm::normalize(glm::inverse(p->Rotation()) * world));
   } else {
-    localRotation_ = world;
+    SetLocalRotationExact(world);
   }
-  NoteChange();
 }
 
 glm::vec3 Transform::EulerAngles() const { return sk::EulerAngles(Rotation()); }
@@ -169,8 +171,7 @@ void Transform::Translate(glm::vec3 d, Space space) {
 void Transform::Rotate(glm::vec3 e, Space space) {
   glm::quat q = Euler(e);
   if (space == Space::Self) {
-    localRotation_ = glm::normalize(localRotation_ * q);
-    NoteChange();
+    SetLocalRotationExact(glm::normalize(localRotation_ * q));
   } else {
     SetRotation(q * Rotation());
   }

@@ -53,6 +53,7 @@ class Transform final : public Component {
  public:
   glm::vec3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(glm::vec3 p) {
+    if (p == localPosition_) return;  // game code often writes the pose it already has
     localPosition_ = p;
     NoteChange();
   }
@@ -60,6 +61,7 @@ class Transform final : public Component {
   void SetLocalRotation(glm::quat q);
   glm::vec3 LocalScale() const { return localScale_; }
   void SetLocalScale(glm::vec3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     NoteChange();
   }
@@ -117,6 +119,7 @@ class Transform final : public Component {
     if (!changeNoted_) QueueChange();
   }
   void QueueChange();
+  void SetLocalRotationExact(glm::quat q);  // already normalised
 
   bool changeNoted_ = false;  // listed in a change log, not yet taken
   glm::vec3 localPosition_{0.f};

@@ -242,12 +242,13 @@ void PhysicsWorld::Rebuild(uint32_t slot) {
   broad_.Update(slot, p.box);
 }
 
-void PhysicsWorld::ReadInSync(uint32_t slot) {
+void PhysicsWorld::ReadInSync(uint32_t slot, bool fieldsChanged) {
   Proxy& p = proxies_[slot];
   if (p.readAt == syncs_) return;
   p.readAt = syncs_;
   ++posesRead_;
-  Rebuild(slot);
+  // A transform written back to where it was (or only visited by reflection) leaves the shape as it is.
+  if (fieldsChanged || !ChainMatches(p)) Rebuild(slot);
 }
 
 void PhysicsWorld::SyncChanged() {
@@ -263,7 +264,7 @@ void PhysicsWorld::SyncChanged() {
       walk_.pop_back();
       uint32_t index = o->Handle().index;
       if (index < firstOnObject_.size())
-        for (uint32_t next = firstOnObject_[index]; next; next = proxies_[next - 1].nextOnObject) ReadInSync(next - 1);
+        for (uint32_t next = firstOnObject_[index]; next; next = proxies_[next - 1].nextOnObject) ReadInSync(next - 1, false);
       for (auto& child : o->Children()) walk_.push_back(child.get());
     }
   }
@@ -298,7 +299,11 @@ void PhysicsWorld::SyncTransforms() {
   else SyncEverything();
   for (uint32_t slot : refreshQueue_) {
     Proxy& p = proxies_[slot];
-    if (p.collider && p.refreshQueued) ReadInSync(slot);
+    if (p.collider && p.refreshQueued) {
+      // Read above perhaps without a rebuild, as its transform had not moved: its fields may have changed.
+      if (p.readAt == syncs_) Rebuild(slot);
+      else ReadInSync(slot, true);
+    }
     p.refreshQueued = false;
   }
   refreshQueue_.clear();

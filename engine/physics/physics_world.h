@@ -133,7 +133,7 @@ class PhysicsWorld final : public EngineSystem {
 
   bool ChainMatches(const Proxy& p) const;
   void Rebuild(uint32_t slot);
-  void ReadInSync(uint32_t slot);
+  void ReadInSync(uint32_t slot, bool fieldsChanged);
   void SyncEverything();
   void SyncChanged();
   void MarkBodyDirty(uint32_t slot);

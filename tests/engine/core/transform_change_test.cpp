@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sk {
@@ -24,29 +25,25 @@ std::vector<std::string> Taken(TransformChangeLog& log) {
 
 struct Write {
   const char* what;
-  std::function<void(Transform&, Transform& other)> apply;
+  // `k` picks the value written: the same k writes the same pose again.
+  std::function<void(Transform&, Transform& other, float k)> apply;
 };
 
 TEST(TransformChangeLog, EveryPlacementWriteIsNotedOnce) {
   const std::vector<Write> writes = {
-      {"SetLocalPosition", [](Transform& t, Transform&) { t.SetLocalPosition({1, 0, 0}); }},
-      {"SetLocalRotation", [](Transform& t, Transform&) { t.SetLocalRotation(AngleAxis(30, {0, 1, 0})); }},
-      {"SetLocalScale", [](Transform& t, Transform&) { t.SetLocalScale({2, 2, 2}); }},
-      {"SetLocalEulerAngles", [](Transform& t, Transform&) { t.SetLocalEulerAngles({0, 10, 0}); }},
-      {"SetPosition", [](Transform& t, Transform&) { t.SetPosition({0, 1, 0}); }},
-      {"SetRotation", [](Transform& t, Transform&) { t.SetRotation(AngleAxis(30, {1, 0, 0})); }},
-      {"SetEulerAngles", [](Transform& t, Transform&) { t.SetEulerAngles({5, 0, 0}); }},
-      {"Translate", [](Transform& t, Transform&) { t.Translate({0, 0, 1}); }},
-      {"Rotate in self space", [](Transform& t, Transform&) { t.Rotate({0, 5, 0}, Space::Self); }},
-      {"Rotate in world space", [](Transform& t, Transform&) { t.Rotate({0, 5, 0}, Space::World); }},
-      {"LookAt", [](Transform& t, Transform&) { t.LookAt({3, 0, 3}); }},
-      {"SetForward", [](Transform& t, Transform&) { t.SetForward({1, 0, 0}); }},
-      {"SetParent keeping the world pose", [](Transform& t, Transform& o) { t.SetParent(&o, true); }},
-      {"SetParent keeping the local values", [](Transform& t, Transform& o) { t.SetParent(&o, false); }},
-      {"a reflection visit", [](Transform& t, Transform&) {
-         FieldLister fields;
-         t.Reflect(fields);
-       }},
+      {"SetLocalPosition", [](Transform& t, Transform&, float k) { t.SetLocalPosition({k, 0, 0}); }},
+      {"SetLocalRotation", [](Transform& t, Transform&, float k) { t.SetLocalRotation(AngleAxis(10 * k, {0, 1, 0})); }},
+      {"SetLocalScale", [](Transform& t, Transform&, float k) { t.SetLocalScale(Vec3(k + 1)); }},
+      {"SetLocalEulerAngles", [](Transform& t, Transform&, float k) { t.SetLocalEulerAngles({0, 10 * k, 0}); }},
+      {"SetPosition", [](Transform& t, Transform&, float k) { t.SetPosition({0, k, 0}); }},
+      {"SetRotation", [](Transform& t, Transform&, float k) { t.SetRotation(AngleAxis(10 * k, {1, 0, 0})); }},
+      {"SetEulerAngles", [](Transform& t, Transform&, float k) { t.SetEulerAngles({5 * k, 0, 0}); }},
+      {"LookAt", [](Transform& t, Transform&, float k) { t.LookAt({3, 0, 3 * k}); }},
+      {"SetForward", [](Transform& t, Transform&, float k) { t.SetForward({1, 0, k}); }},
+      {"SetParent keeping the world pose",
+       [](Transform& t, Transform& o, float k) { t.SetParent(k == 2 ? nullptr : &o, true); }},
+      {"SetParent keeping the local values",
+       [](Transform& t, Transform& o, float k) { t.SetParent(k == 2 ? nullptr : &o, false); }},
   };
   for (const Write& w : writes) {
     SCOPED_TRACE(w.what);
@@ -56,14 +53,38 @@ TEST(TransformChangeLog, EveryPlacementWriteIsNotedOnce) {
     SceneObject* other = e.CreateObject("Other");
     other->GetTransform().SetPosition({0, 0, 5});
     Taken(log);
-    w.apply(a->GetTransform(), other->GetTransform());
-    w.apply(a->GetTransform(), other->GetTransform());
+    w.apply(a->GetTransform(), other->GetTransform(), 1);
+    w.apply(a->GetTransform(), other->GetTransform(), 1);
     EXPECT_EQ(log.PendingCount(), 1u) << "listed once however often it is written";
     EXPECT_EQ(Taken(log), std::vector<std::string>{"A"});
-    EXPECT_EQ(log.PendingCount(), 0u);
-    w.apply(a->GetTransform(), other->GetTransform());
-    if (std::string(w.what).starts_with("SetParent")) continue;  // the same parent again moves nothing
+    w.apply(a->GetTransform(), other->GetTransform(), 1);
+    EXPECT_EQ(log.PendingCount(), 0u) << "the pose it already has is no change";
+    w.apply(a->GetTransform(), other->GetTransform(), 2);
     EXPECT_EQ(Taken(log), std::vector<std::string>{"A"}) << "noted again after a take";
+  }
+}
+
+TEST(TransformChangeLog, RelativeMovesAndReflectionVisitsAreNoted) {
+  const std::vector<std::pair<const char*, std::function<void(Transform&)>>> moves = {
+      {"Translate", [](Transform& t) { t.Translate({0, 0, 1}); }},
+      {"Rotate in self space", [](Transform& t) { t.Rotate({0, 5, 0}, Space::Self); }},
+      {"Rotate in world space", [](Transform& t) { t.Rotate({0, 5, 0}, Space::World); }},
+      {"a reflection visit (it may write the fields)", [](Transform& t) {
+         FieldLister fields;
+         t.Reflect(fields);
+       }},
+  };
+  for (const auto& [what, move] : moves) {
+    SCOPED_TRACE(what);
+    Engine e;
+    TransformChangeLog log(e);
+    SceneObject* a = e.CreateObject("A");
+    Taken(log);
+    move(a->GetTransform());
+    move(a->GetTransform());
+    EXPECT_EQ(Taken(log), std::vector<std::string>{"A"});
+    move(a->GetTransform());
+    EXPECT_EQ(Taken(log), std::vector<std::string>{"A"});
   }
 }
 
