@@ -4,7 +4,7 @@
 // tests/game/levels/level_file_test.cpp.
 #include "app_core/settings/app_core_settings.h"
 #include "engine/core/assets.h"
-#include "tests/e2e/e2e_run.h"
+#include "tests/soak/own_folder_run.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +28,7 @@ std::vector<std::string> LogLines(const fs::path& file, const char* level) {
   return found;
 }
 
-class BadInput : public EndToEnd {
+class BadInput : public OwnFolderRun {
  protected:
   void TearDown() override {
     if (!assets_.empty()) {
@@ -37,7 +37,7 @@ class BadInput : public EndToEnd {
       AppCoreSettings::SetInstance(nullptr);
       AppCoreSettings::Instance().networkManagerEnabled = false;  // as the fixture left it
     }
-    EndToEnd::TearDown();
+    OwnFolderRun::TearDown();
   }
   // A copy of the shipped assets folder to break; the run then reads from it.
   fs::path CopyOfAssets() {

@@ -3,7 +3,7 @@
 // end well, every change of the game's state must be one the game knows, and what the input keeps waiting
 // for later frames must stay bounded (a backlog would play minutes-old touches).
 #include "game/flow/game_controller.h"
-#include "tests/e2e/e2e_run.h"
+#include "tests/soak/own_folder_run.h"
 #include "tests/soak/frame_probe.h"
 
 #include <cmath>
@@ -45,7 +45,7 @@ class StormPlayer final : public FrameInputSource {
   double last_ = 0;
 };
 
-class InputStorm : public EndToEnd {};
+class InputStorm : public OwnFolderRun {};
 
 TEST_F(InputStorm, TenMinutesOfAThousandEventsASecondKeepTheGameSound) {
   StormPlayer::sent = 0;

@@ -5,7 +5,7 @@
 // (SK_CRASH_KILLS). The seed of the moments is printed, and SK_CRASH_SEED replays them.
 #include "engine/prefs/prefs_store.h"
 #include "game/flow/game_controller.h"
-#include "tests/e2e/e2e_run.h"
+#include "tests/soak/own_folder_run.h"
 #include "tests/soak/frame_probe.h"
 
 #include <fmt/format.h>
@@ -67,7 +67,7 @@ FileState ReadFile(const std::string& path) {
   return s;
 }
 
-class KillRun : public EndToEnd {
+class KillRun : public OwnFolderRun {
  protected:
   // Plays in a child until it is killed; returns the last complete report line read from it.
   FrameReport PlayAndKill(double killAfterSeconds) {

@@ -3,7 +3,7 @@
 // form plays 50 attempts; `make soak` plays 1,000 under the sanitizers (SK_SOAK_ATTEMPTS, SK_SOAK_EVERY).
 #include "game/flow/game_controller.h"
 #include "game/flow/level_controller.h"
-#include "tests/e2e/e2e_run.h"
+#include "tests/soak/own_folder_run.h"
 #include "tests/soak/frame_probe.h"
 
 #include <sys/resource.h>
@@ -103,7 +103,7 @@ std::string Describe(const AttemptSample& a) {
                      a.counts.tweenRecords, a.counts.routines, Mb(a.heap), Mb(a.resident));
 }
 
-class Soak : public EndToEnd {};
+class Soak : public OwnFolderRun {};
 
 TEST_F(Soak, AttemptsWithTheBuiltInPlayerStayFlat) {
   const int attempts = EnvInt("SK_SOAK_ATTEMPTS", 50);
