@@ -16,6 +16,7 @@
 #include "engine/core/input_script.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/resources.h"
 #include "engine/services/analytics_client.h"
 #include "engine/services/event_log.h"
 #include "engine/services/social_client.h"
@@ -142,6 +143,12 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   if (const std::string settings = Assets::FullPath(std::string("Resources/") + AppCoreSettings::ResourcesPath() + ".json");
       !std::filesystem::is_regular_file(settings)) {
     err << "sunkiss: the settings file '" << settings << "' is missing\n";
+    return 1;
+  }
+  // Read now (it is shared, so the game later uses this very copy): a broken file is said on the terminal at
+  // once instead of a start-up on the framework's defaults that never reaches the game scene.
+  if (std::string error; !Resources::Load<AppCoreSettings>(AppCoreSettings::ResourcesPath(), &error)) {
+    err << "sunkiss: " << error << "\n";
     return 1;
   }
 

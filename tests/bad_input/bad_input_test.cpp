@@ -128,9 +128,8 @@ TEST_F(BadInput, AMissingSettingsFileIsOneLineAndTouchesNoData) {
   EXPECT_FALSE(fs::exists(DataDir()));
 }
 
-// The settings asset, broken: one line in the log names it and the field, and the run ends with one line
-// on the terminal pointing there (the game's first scene is named only by its settings, so the defaults do not
-// reach the game).
+// The settings asset, broken: one line on the terminal names the file and the field, and the run ends before
+// it touches the data folder (the framework's defaults would not reach the game scene).
 struct SettingsFault {
   const char* name;
   const char* content;
@@ -139,23 +138,16 @@ struct SettingsFault {
 
 class BadSettings : public BadInput, public ::testing::WithParamInterface<SettingsFault> {};
 
-TEST_P(BadSettings, OneLineNamesTheFileAndTheRunEndsWithOneLine) {
+TEST_P(BadSettings, OneLineNamesTheFileAndTheFieldAndTouchesNoData) {
   const fs::path assets = CopyOfAssets();
   std::ofstream(assets / "Resources" / "AppCoreSettings.json") << GetParam().content;
   UseAssets(assets);
-  LogCapture capture;
-  AppCoreSettings::Instance();  // loaded here, where the fixture can switch the network monitor off
-  AppCoreSettings::Instance().networkManagerEnabled = false;
   RunOutcome r = Run({"--autoplay", "--attempts", "1", "--log-level", "warning"});
   EXPECT_EQ(r.status, 1) << r.err;
   ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
-  std::vector<std::string> about;
-  for (const LogLine& line : capture.Lines())
-    if (line.text.find("AppCoreSettings") != std::string::npos) about.push_back(line.text);
-  std::string all;
-  for (const LogLine& line : capture.Lines()) all += line.text + "\n";
-  ASSERT_EQ(about.size(), 1u) << all;
-  EXPECT_NE(about[0].find(GetParam().mentions), std::string::npos) << about[0];
+  EXPECT_NE(r.err.find("AppCoreSettings.json"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(GetParam().mentions), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(DataDir()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadSettings,
