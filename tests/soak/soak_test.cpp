@@ -110,6 +110,7 @@ TEST_F(Soak, AttemptsWithTheBuiltInPlayerStayFlat) {
   const int every = std::max(1, EnvInt("SK_SOAK_EVERY", 10));
   constexpr int kWarmAttempts = 10;
   AttemptSampler sampler;
+  sampler.samples.reserve(static_cast<size_t>(attempts) + 16);  // the samples' own growth is not the game's
   RunOutcome r;
   {
     FrameProbe probe([&](double) { sampler.BeforeFrame(); });
