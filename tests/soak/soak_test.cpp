@@ -103,6 +103,18 @@ std::string Describe(const AttemptSample& a) {
                      a.counts.tweenRecords, a.counts.routines, Mb(a.heap), Mb(a.resident));
 }
 
+// Counts the result lines a run prints without keeping them, so a thousand of them do not show in the heap.
+class LineCounter final : public std::streambuf {
+ public:
+  size_t lines = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (c == '\n') ++lines;
+    return traits_type::not_eof(c);
+  }
+};
+
 class Soak : public OwnFolderRun {};
 
 TEST_F(Soak, AttemptsWithTheBuiltInPlayerStayFlat) {
@@ -111,13 +123,18 @@ TEST_F(Soak, AttemptsWithTheBuiltInPlayerStayFlat) {
   constexpr int kWarmAttempts = 10;
   AttemptSampler sampler;
   sampler.samples.reserve(static_cast<size_t>(attempts) + 16);  // the samples' own growth is not the game's
-  RunOutcome r;
+  LineCounter results;
+  std::ostream out(&results);
+  std::ostringstream err;
+  int status = -1;
   {
     FrameProbe probe([&](double) { sampler.BeforeFrame(); });
-    r = Run({"--autoplay", "--attempts", std::to_string(attempts), "--seed", "7", "--log-level", "warning"});
+    status = RunGame({"--headless", "--data-dir", DataDir(), "--autoplay", "--attempts", std::to_string(attempts),
+                      "--seed", "7", "--log-level", "warning"},
+                     out, err);
   }
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(Lines(r.out).size(), static_cast<size_t>(attempts)) << r.out;
+  ASSERT_EQ(status, 0) << err.str();
+  EXPECT_EQ(results.lines, static_cast<size_t>(attempts));
   // Nothing went wrong on the way: no warning or error in the run's log.
   std::ifstream log(DataDir() + "/sunkiss.log");
   for (std::string line; std::getline(log, line);) ADD_FAILURE() << "log line during the soak: " << line;
