@@ -139,8 +139,10 @@ TEST_F(KillRun, KilledRunsLeaveAFolderTheNextRunOpensWithEveryCompletedFrame) {
     if (last.level >= 0) {
       ASSERT_TRUE(file.opened) << "no readable preference file after a frame of the game ended";
       // Either the last completed frame's state, or that of the frame after it (written back, not reported).
-      EXPECT_GE(file.level, last.level);
-      EXPECT_LE(file.level, last.level + 1);
+      // A file without a Level row holds level 0, as the game reads it (a kill before the first win).
+      const int fileLevel = std::max(file.level, 0);
+      EXPECT_GE(fileLevel, last.level);
+      EXPECT_LE(fileLevel, last.level + 1);
       EXPECT_GE(file.rows, last.keys);
       if (last.level > std::max(before.level, 0)) ++killsAfterAWin;
     } else if (before.opened) {
