@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace sk {
@@ -47,6 +48,15 @@ class SceneObject final : public Object {
   T* GetComponent() const {
     for (auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+    return nullptr;
+  }
+  // For a final type: its type record tells it apart with one pointer comparison instead of a cast, which
+  // counts where whole trees are walked every frame (layout, hit testing).
+  template <class T>
+  T* GetComponentExact() const {
+    static_assert(std::is_final_v<T>, "only a final type is found by its exact type");
+    for (auto& c : components_)
+      if (&c->Type() == &TypeOf<T>() && c->IsAlive()) return static_cast<T*>(c.get());
     return nullptr;
   }
   template <class T>

@@ -52,16 +52,9 @@ struct UiFrameHits final : EngineSystem {
   std::vector<Ref<SceneObject>> hits;
 };
 
-// Visits the whole world, so each object costs a pointer comparison per component, not a cast.
-Canvas* CanvasOn(const SceneObject& o) {
-  for (auto& c : o.Components())
-    if (&c->Type() == &TypeOf<Canvas>() && c->IsAlive()) return static_cast<Canvas*>(c.get());
-  return nullptr;
-}
-
 void CollectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
   if (!o.ActiveInHierarchy()) return;
-  if (Canvas* c = CanvasOn(o)) {
+  if (Canvas* c = o.GetComponentExact<Canvas>()) {
     if (c->IsEnabled()) out.push_back(c);
     return;  // a canvas inside a canvas belongs to the outer tree
   }

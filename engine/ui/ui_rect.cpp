@@ -13,18 +13,6 @@ ScreenRect UiLayout::ScreenRectOf(const ScreenRect& layout) const {
   return {glm::min(a, b), glm::max(a, b)};
 }
 
-namespace {
-
-// Both types are final, so their type record tells them apart without a cast; layouts are resolved often.
-template <class T>
-const T* FindExact(const SceneObject& o) {
-  for (auto& c : o.Components())
-    if (&c->Type() == &TypeOf<T>() && c->IsAlive()) return static_cast<const T*>(c.get());
-  return nullptr;
-}
-
-}  // namespace
-
 UiLayout CanvasLayout(const Canvas& canvas) {
   UiLayout root;
   root.rect = canvas.GetScreenRect();
@@ -33,8 +21,8 @@ UiLayout CanvasLayout(const Canvas& canvas) {
 }
 
 UiLayout ChildUiLayout(const UiLayout& parent, const SceneObject& object) {
-  if (const Canvas* canvas = FindExact<Canvas>(object)) return CanvasLayout(*canvas);
-  const UiRect* r = FindExact<UiRect>(object);
+  if (const Canvas* canvas = object.GetComponentExact<Canvas>()) return CanvasLayout(*canvas);
+  const UiRect* r = object.GetComponentExact<UiRect>();
   if (!r) return parent;
 
   const Vec2 span = parent.rect.Size();
