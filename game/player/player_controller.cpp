@@ -168,6 +168,10 @@ void PlayerController::OnGameStateChanged(GameState state) {
         if (SceneObject* object = fire.Get()) object->SetActive(false);
       SetTan(0.f);
       _cantGainTan = true;
+      // The reset's teleport takes her out of any shade zone without an exit call (her collider leaves the
+      // world and comes back), so the flag would outlive the attempt. Every attempt starts in the sun; a
+      // zone she stands in at the start sets it again at its next physics step.
+      SetInShadow(false);
       break;
     case GameState::Gameplay:
       _cantGainTan = false;

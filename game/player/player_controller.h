@@ -1,7 +1,7 @@
 // The contestant's tan (0 pale .. 1 burnt) and the run's progress. Every frame the sun adds its gain (none in
 // the shade, none outside play) through the tan write, which clamps, refreshes the meter and the skin, and
 // burns her at 1: the state becomes Lose, the fire shows and the burn animations start. Pick-ups change the
-// tan with a smooth animation whose targets build on one another. The progress is her distance from the
+// tan with a smooth animation whose targets build on one another. Every attempt starts out of the shade. The progress is her distance from the
 // start over the finish line's distance, unclamped.
 #pragma once
 

@@ -1,5 +1,6 @@
 // The tan over whole attempts: the sun burns her after 25 s of play, shade holds the burn back by the time
-// spent inside, and sunscreen lowers the tan smoothly over its duration.
+// spent inside (and only inside, whatever the last attempt did), and sunscreen lowers the tan smoothly over
+// its duration.
 #include "tests/e2e/e2e_run.h"
 
 namespace sk::test {
@@ -35,6 +36,26 @@ TEST_F(EndToEnd, ShadeOverThePathDelaysTheBurnByTheTimeInside) {
   EXPECT_GT(inside, 3.0);
   const double played = StateTime(trace, "Lose") - StateTime(trace, "Gameplay");
   EXPECT_NEAR(played, 25.0 + inside, 2 * kFrame);
+}
+
+TEST_F(EndToEnd, AnAttemptRestartedInTheShadeStartsTheNextOneInTheSun) {
+  // R at 6 s, while she stands in the umbrella's shade; the next attempt starts at 7 s.
+  RunOutcome r = Run({"--levels", E2eFixture("shade.json"), "--script",
+                      Script("1 tap 270 480\n6 key R\n7 tap 270 480\n"), "--attempts", "1", "--trace",
+                      Path("t.jsonl")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto trace = JsonLines(Path("t.jsonl"));
+  auto shade = Events(trace, "shade");
+  ASSERT_EQ(shade.size(), 4u) << "in, out at the restart, and in and out again";
+  const bool expected[] = {true, false, true, false};
+  for (size_t i = 0; i < shade.size(); ++i) EXPECT_EQ(shade[i]["inShadow"], expected[i]) << i;
+  EXPECT_NEAR(shade[1]["time"].get<double>(), 6.0, 2 * kFrame) << "cleared by the restart";
+  const double inside = shade[3]["time"].get<double>() - shade[2]["time"].get<double>();
+  double secondStart = -1;
+  for (const auto& s : Events(trace, "state"))
+    if (s["state"] == "Gameplay") secondStart = s["time"].get<double>();
+  const double played = StateTime(trace, "Lose") - secondStart;
+  EXPECT_NEAR(played, 25.0 + inside, 2 * kFrame) << "the walk up to the umbrella is in full sun";
 }
 
 TEST_F(EndToEnd, SunscreenLowersTheTanSmoothlyOverItsDuration) {

@@ -1,7 +1,9 @@
 // The tan model: the sun's gain and the burn at 1, the shade that freezes the tan but still refreshes its
 // meter and skin, smooth pick-up changes whose targets add up, the win look only above 0.7, and the reset of
-// a new attempt.
+// a new attempt, which starts in the sun wherever the last one stood.
 #include "engine/fx/material.h"
+#include "engine/physics/collider.h"
+#include "game/beach/shadow.h"
 #include "engine/ui/ui_image.h"
 #include "tests/game/player/player_scene.h"
 
@@ -113,6 +115,56 @@ TEST_F(TanTest, TheShadeFreezesTheTanButStillRefreshesEveryFrame) {
   tan->SetInShadow(false);
   Step(60);
   EXPECT_NEAR(tan->GetTan(), 0.44f, 1e-4f) << "back in the sun";
+}
+
+TEST_F(TanTest, AnAttemptResetInTheShadeStartsTheNextAttemptInTheSun) {
+  SceneObject* zone = engine->CreateObject("Shade");
+  zone->GetTransform().SetPosition(Vec3(0.f, 0.92f, 12.f));
+  auto* box = zone->AddComponent<BoxCollider>();
+  box->SetIsTrigger(true);
+  box->SetSize(Vec3(6.f, 4.f, 8.f));
+  zone->AddComponent<Shadow>();
+  std::vector<bool> shadeHeard;
+  tan->OnInShadowChanged.Subscribe([&](bool b) { shadeHeard.push_back(b); });
+
+  controller->StartGame();
+  Step(120);  // 12 m at 6 m/s: well inside the zone
+  ASSERT_TRUE(tan->GetInShadow());
+  const float frozen = tan->GetTan();
+  Step(30);
+  EXPECT_EQ(tan->GetTan(), frozen) << "no gain inside";
+
+  shadeHeard.clear();
+  controller->Restart();
+  EXPECT_FALSE(tan->GetInShadow()) << "the reset took her out of the zone";
+  EXPECT_EQ(shadeHeard, (std::vector<bool>{false})) << "the change is announced";
+  Step(5);
+  EXPECT_LT(character->GetTransform().Position().z, 1.f) << "back at the start";
+  EXPECT_FALSE(tan->GetInShadow());
+
+  controller->StartGame();
+  Step(60);
+  EXPECT_NEAR(tan->GetTan(), 0.04f, 2e-3f) << "a second of full sun";
+  EXPECT_FALSE(tan->GetInShadow());
+}
+
+TEST_F(TanTest, AResetWhileStandingInAZoneSetsTheShadeAgainAtTheNextStep) {
+  // A zone over the start line: the flag is cleared at the reset and the zone sets it again.
+  SceneObject* zone = engine->CreateObject("Shade");
+  zone->GetTransform().SetPosition(Vec3(0.f, 0.92f, 0.f));
+  auto* box = zone->AddComponent<BoxCollider>();
+  box->SetIsTrigger(true);
+  box->SetSize(Vec3(6.f, 4.f, 4.f));
+  zone->AddComponent<Shadow>();
+  Step(3);
+  ASSERT_TRUE(tan->GetInShadow());
+  controller->Restart();
+  EXPECT_FALSE(tan->GetInShadow());
+  Step(3);
+  EXPECT_TRUE(tan->GetInShadow());
+  controller->StartGame();
+  Step(10);
+  EXPECT_EQ(tan->GetTan(), 0.f) << "she starts in the shade";
 }
 
 TEST_F(TanTest, PickUpTargetsBuildOnThePreviousTarget) {
