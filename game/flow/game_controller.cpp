@@ -8,6 +8,8 @@
 #include "game/player/custom_character_controller.h"
 #include "game/player/player_controller.h"
 
+#include <algorithm>
+
 namespace sk {
 
 SK_REGISTER_COMPONENT(GameController)
@@ -61,11 +63,23 @@ void GameController::SetProgress(float progress) {
 }
 
 int GameController::GetLevel() const {
-  if (DataContainer* data = StoredData()) return data->GetLevel();
-  return unstoredLevel_;
+  const int stored = StoredData() ? StoredData()->GetLevel() : unstoredLevel_;
+  const int level = std::clamp(stored, 0, kLastLevel);
+  if (level != stored && warnedStoredLevel_ != stored) {
+    warnedStoredLevel_ = stored;
+    Log::Warning("GameController on '{}': the stored level counter {} is outside 0..{}; it is read as {}",
+                 GetObject().Path(), stored, kLastLevel, level);
+  }
+  return level;
 }
 
 void GameController::SetLevel(int level) {
+  if (level < 0 || level > kLastLevel) {
+    const int kept = std::clamp(level, 0, kLastLevel);
+    Log::Warning("GameController on '{}': level counter {} is outside 0..{}; {} is stored instead",
+                 GetObject().Path(), level, kLastLevel, kept);
+    level = kept;
+  }
   _bufferLevelChange = true;
   if (DataContainer* data = StoredData()) {
     data->SetLevel(level);

@@ -9,6 +9,8 @@
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
 
+#include <limits>
+
 namespace sk {
 
 class PlayerController;
@@ -29,9 +31,15 @@ class GameController final : public Behaviour {
   // Stores and announces every write, also of an unchanged value.
   void SetProgress(float progress);
 
-  // The stored 0-based level counter (0 when nothing is stored yet).
+  // The counter's range: 0 up to kLastLevel, so the level number shown (counter + 1) and the counter after a
+  // win both fit an int.
+  static constexpr int kLastLevel = std::numeric_limits<int>::max() - 1;
+
+  // The stored 0-based level counter (0 when nothing is stored yet). A stored value outside the range (a
+  // damaged or edited store) reads as the nearest end, with one warning; the store keeps it until a write.
   int GetLevel() const;
-  // Stores the counter and marks the change as pending; announces nothing.
+  // Stores the counter and marks the change as pending; announces nothing. A value outside the range is
+  // stored as the nearest end, with a warning.
   void SetLevel(int level);
   bool BufferLevelChange() const { return _bufferLevelChange; }
 
@@ -64,6 +72,8 @@ class GameController final : public Behaviour {
   Ref<CustomCharacterController> _characterController;
   // Only used when no data manager exists, so the counter still holds for this run.
   int unstoredLevel_ = 0;
+  // The out-of-range stored value last warned about, so a damaged store gives one line, not one per read.
+  mutable long long warnedStoredLevel_ = std::numeric_limits<long long>::min();
   static inline Ref<GameController> instance_;
 };
 

@@ -19,7 +19,15 @@ void LevelController::OnStart() {
 
 void LevelController::OnGameStateChanged(GameState state) {
   if (state != GameState::Win) return;
-  if (GameController* controller = GameController::Instance()) controller->SetLevel(controller->GetLevel() + 1);
+  GameController* controller = GameController::Instance();
+  if (!controller) return;
+  const int level = controller->GetLevel();
+  if (level >= GameController::kLastLevel) {
+    Log::Warning("LevelController on '{}': level {} is the last one; the counter stays there", GetObject().Path(),
+                 level + 1LL);
+    return;
+  }
+  controller->SetLevel(level + 1);
 }
 
 int LevelController::TemplateIndex(int level) const {

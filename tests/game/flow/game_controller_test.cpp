@@ -1,9 +1,10 @@
 // The game controller: every state write stores, reports and announces (also a repeated one), level writes
-// wait for the next restart and are announced once before WaitingForInput, the debug keys in their order,
-// and the singleton rule.
+// wait for the next restart and are announced once before WaitingForInput, the counter kept in its range,
+// the debug keys in their order, and the singleton rule.
 #include "tests/game/flow/game_test_scene.h"
 
 #include <functional>
+#include <limits>
 
 namespace sk::game_test {
 namespace {
@@ -102,6 +103,34 @@ TEST_F(GameControllerTest, TheLevelIsTheStoredCounter) {
   EXPECT_EQ(store.GetInt("Level"), 6);
   controller->Lose();
   EXPECT_EQ(Events(), (std::vector<std::string>{"Start level_1", "Fail level_7"}));
+}
+
+TEST_F(GameControllerTest, ALevelWriteOutsideTheRangeStoresTheNearestEndWithAWarning) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int written;
+    int stored;
+  };
+  const Case cases[] = {{0, 0}, {9, 9}, {-1, 0}, {std::numeric_limits<int>::min(), 0}, {kMax - 1, kMax - 1},
+                        {kMax, kMax - 1}};
+  for (const Case& c : cases) {
+    LogCapture log;
+    controller->SetLevel(c.written);
+    EXPECT_EQ(store.GetInt("Level"), c.stored) << c.written;
+    EXPECT_EQ(controller->GetLevel(), c.stored) << c.written;
+    EXPECT_EQ(log.Count(LogLevel::Warning), c.written == c.stored ? 0u : 1u) << c.written;
+  }
+}
+
+TEST_F(GameControllerTest, ADamagedCounterIsReadInRangeWithOneWarningNotOnePerRead) {
+  store.SetInt("Level", -5);
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(controller->GetLevel(), 0);
+  controller->StartGame();
+  EXPECT_EQ(Events(), std::vector<std::string>{"Start level_1"});
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains("-5", LogLevel::Warning));
+  EXPECT_EQ(store.GetInt("Level"), -5) << "reading writes nothing";
 }
 
 TEST_F(GameControllerTest, RAndFInOneFrameRestartFirstThenLose) {

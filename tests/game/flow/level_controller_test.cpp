@@ -1,7 +1,10 @@
 // Level selection: one live copy of the layout of the stored counter, cycling through the templates; a win
-// advances the counter at once and the layout changes only with the announcement at the next restart.
+// advances the counter at once and the layout changes only with the announcement at the next restart; a
+// counter stays within its range whatever the store holds.
 #include "game/flow/level_controller.h"
 #include "tests/game/flow/game_test_scene.h"
+
+#include <limits>
 
 namespace sk::game_test {
 namespace {
@@ -43,7 +46,7 @@ TEST_F(LevelControllerTest, TheStoredCounterPicksItsTemplateInACycle) {
   };
   const Case cases[] = {
       {0, 5, "Level 0"}, {4, 5, "Level 4"}, {5, 5, "Level 0"},  {10, 5, "Level 0"},
-      {7, 5, "Level 2"}, {3, 1, "Level 0"}, {-1, 5, "Level 4"},  // a damaged store still names a template
+      {7, 5, "Level 2"}, {3, 1, "Level 0"}, {-1, 5, "Level 0"},  // a damaged store reads as the first level
   };
   for (const Case& c : cases) {
     store.SetInt("Level", c.stored);
@@ -107,6 +110,45 @@ TEST_F(LevelControllerTest, ALossKeepsTheSameLayoutCopy) {
   Step();
   EXPECT_EQ(levels->CurrentLevel(), layout);
   EXPECT_EQ(store.GetInt("Level"), 0);
+}
+
+TEST_F(LevelControllerTest, CountersAtTheEndsOfTheRangeStayInsideItWithAWarning) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int stored;
+    const char* started;  // the analytics event of an attempt on the stored level
+    long long storedAfterWin;
+    bool warned;
+  };
+  const Case cases[] = {
+      {4, "Start level_5", 5, false},
+      {-5, "Start level_1", 1, true},
+      {kMin, "Start level_1", 1, true},
+      {kMax - 2, "Start level_2147483646", kMax - 1, false},
+      {kMax - 1, "Start level_2147483647", kMax - 1, true},  // the last level: a win keeps it
+      {kMax, "Start level_2147483647", kMax, true},          // read as the last one; nothing wraps
+  };
+  for (const Case& c : cases) {
+    store.SetInt("Level", c.stored);
+    LogCapture log;
+    LevelController* levels = MakeLevels(5);
+    const int read = controller->GetLevel();
+    EXPECT_GE(read, 0) << c.stored;
+    EXPECT_LT(read, kMax) << c.stored << ": the level number read + 1 must fit";
+    const size_t before = Events().size();
+    controller->StartGame();
+    ASSERT_EQ(Events().size(), before + 1) << c.stored;
+    EXPECT_EQ(Events().back(), c.started) << c.stored;
+    controller->SetGameState(GameState::Win);
+    EXPECT_EQ(store.GetInt("Level"), c.storedAfterWin) << c.stored << ": no overflow";
+    controller->Restart();
+    EXPECT_GE(controller->GetLevel(), 0) << c.stored;
+    EXPECT_EQ(log.Count(LogLevel::Warning) > 0, c.warned) << c.stored;
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u) << c.stored;
+    DestroyNow(levels->CurrentLevel());
+    DestroyNow(&levels->GetObject());
+  }
 }
 
 TEST_F(LevelControllerTest, MissingTemplatesAreReportedAndNothingIsMade) {
