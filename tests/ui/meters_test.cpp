@@ -28,12 +28,20 @@ TEST_F(LevelProgressBarTest, TheLabelShowsTheOneBasedLevel) {
     int stored;
     const char* label;
   };
-  for (const Case& c : {Case{0, "1"}, Case{9, "10"}, Case{INT_MAX, "2147483648"}}) {
+  // A stored INT_MAX is beyond the counter's range and reads as the last level.
+  for (const Case& c : {Case{0, "1"}, Case{9, "10"}, Case{INT_MAX - 1, "2147483647"}, Case{INT_MAX, "2147483647"},
+                        Case{-5, "1"}}) {
     Start(c.stored);
     EXPECT_EQ(Label(), c.label) << c.stored;
     DestroyNow(Find("Canvas"));
     DestroyNow(Find("GameController"));
   }
+}
+
+TEST_F(LevelProgressBarTest, TheLabelOfTheLargestCounterDoesNotWrap) {
+  Start(0);
+  Find("Canvas/PlayPage")->GetComponentInChildren<LevelProgressBar>()->SetLevel(INT_MAX);
+  EXPECT_EQ(Label(), "2147483648");
 }
 
 TEST_F(LevelProgressBarTest, TheLabelChangesOnlyWhenTheLevelChangeIsAnnounced) {
