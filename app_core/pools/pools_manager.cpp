@@ -24,7 +24,33 @@ void PoolsManager::OnCreate() {
       continue;
     }
     _pools[typed->TypeAsString()] = pool;
+    templates_[typed->TypeAsString()] = entry;
   }
+}
+
+Pool* PoolsManager::LivePool(const std::string& typeAsString) {
+  Ref<Pool>& pool = _pools.at(typeAsString);
+  if (pool) return pool.Get();
+  const Ref<SceneObject>& prefab = templates_[typeAsString];
+  if (!prefab) {
+    Log::Error("PoolsManager on '{}': the pool of '{}' was destroyed and so was its template; nothing is handed out",
+               GetObject().Path(), typeAsString);
+    return nullptr;
+  }
+  Log::Warning("PoolsManager on '{}': the pool of '{}' was destroyed; a new one is made", GetObject().Path(),
+               typeAsString);
+  pool = Pool::Create(*prefab, _initialCountPerType, "Pool");
+  return pool.Get();
+}
+
+SceneObject* PoolsManager::Get(const std::string& typeAsString) {
+  Pool* pool = LivePool(typeAsString);
+  return pool ? pool->Get() : nullptr;
+}
+
+const SceneObject* PoolsManager::GetPrefab(const std::string& typeAsString) {
+  Pool* pool = LivePool(typeAsString);
+  return pool ? pool->Prefab() : nullptr;
 }
 
 std::vector<std::string> PoolsManager::AvailableTypes() const {

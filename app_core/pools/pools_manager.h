@@ -20,7 +20,7 @@ class IPoolsManager {
  public:
   virtual ~IPoolsManager() = default;
   virtual std::vector<std::string> AvailableTypes() const = 0;
-  // A key with no pool throws std::out_of_range, as a map lookup does.
+  // A key that was never filed throws std::out_of_range, as a map lookup does.
   virtual SceneObject* Get(const std::string& typeAsString) = 0;
   template <class T>
   T* Get(const std::string& typeAsString) {
@@ -44,8 +44,10 @@ class PoolsManager : public Behaviour, public IPoolsManager {
  public:
   using IPoolsManager::Get;
   std::vector<std::string> AvailableTypes() const override;
-  SceneObject* Get(const std::string& typeAsString) override { return _pools.at(typeAsString)->Get(); }
-  const SceneObject* GetPrefab(const std::string& typeAsString) override { return _pools.at(typeAsString)->Prefab(); }
+  // A filed key whose pool was destroyed (a manager kept across a scene load whose pools were not) gets a
+  // new pool of its template, with a warning; when the template is gone too, null and an error line.
+  SceneObject* Get(const std::string& typeAsString) override;
+  const SceneObject* GetPrefab(const std::string& typeAsString) override;
   bool Remove(SceneObject* go) override;
   void RemoveAll() override;
   bool Return(SceneObject* go) override;
@@ -62,7 +64,11 @@ class PoolsManager : public Behaviour, public IPoolsManager {
 
  private:
   Pool* PoolOf(SceneObject* go);
+  // The live pool of a filed key, made again from its template if it was destroyed; null when it cannot be.
+  Pool* LivePool(const std::string& typeAsString);
   std::map<std::string, Ref<Pool>> _pools;
+  // The template each key was filed with, to make a destroyed pool again.
+  std::map<std::string, Ref<SceneObject>> templates_;
 };
 
 }  // namespace sk

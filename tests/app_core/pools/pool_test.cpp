@@ -1,9 +1,12 @@
-// Pools hand out their ready instances last in, first out, grow by one when empty, and take them back.
+// Pools hand out their ready instances last in, first out, grow by one when empty, and take them back; a
+// pools manager makes a destroyed pool again from its template.
 #include "app_core/pools/pools_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace sk {
 namespace {
@@ -120,6 +123,56 @@ TEST_F(PoolTest, PoolsManagerFilesPoolsByTypeAndReportsConfigurationFaults) {
   withChild->SetActive(true);
   EXPECT_FALSE(bad->IsEnabled());
   EXPECT_TRUE(log.Contains("Remove all children from this game object: WithChild", LogLevel::Error));
+}
+
+TEST_F(PoolTest, AManagerKeptAcrossASceneLoadMakesItsLostPoolsAgain) {
+  // One template kept with the manager (it survives the load), one left in the old scene (it goes with it).
+  engine.SceneList().Register("Next", [](auto&, std::string&) { return true; });
+  SceneObject* keptTemplate = engine.CreateObject("KeptShot");
+  keptTemplate->AddComponent<Bullet>()->type = "Kept";
+  keptTemplate->SetActive(false);
+  engine.KeepAcrossLoads(keptTemplate);
+  SceneObject* mo = engine.CreateObject("Pools");
+  mo->SetActive(false);
+  auto* m = mo->AddComponent<PoolsManager>();
+  m->_gameObjectsForPooling = {prefab, keptTemplate};
+  m->_initialCountPerType = 2;
+  mo->SetActive(true);
+  engine.KeepAcrossLoads(mo);
+  ASSERT_EQ(m->AvailableTypes(), (std::vector<std::string>{"Bullet", "Kept"}));
+
+  ASSERT_TRUE(engine.LoadScene("Next"));
+  engine.Frame(1.0 / 60);
+  ASSERT_EQ(engine.FindObject("Pool"), nullptr) << "the pools went with the old scene";
+
+  LogCapture log;
+  SceneObject* shot = m->Get("Kept");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(shot->ActiveSelf());
+  EXPECT_NE(shot->GetComponent<Bullet>(), nullptr);
+  EXPECT_TRUE(log.Contains("the pool of 'Kept' was destroyed; a new one is made", LogLevel::Warning));
+  EXPECT_EQ(m->GetPrefab("Kept"), keptTemplate);
+  EXPECT_TRUE(m->Return(shot)) << "the new pool is filed under the key";
+  EXPECT_EQ(m->Get("Kept"), shot) << "and reused";
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "made once";
+
+  log.Clear();
+  struct Case {
+    const char* what;
+    std::function<bool()> call;  // true when the call gave nothing
+  };
+  const Case cases[] = {
+      {"Get", [&] { return m->Get("Bullet") == nullptr; }},
+      {"Get<T>", [&] { return m->Get<Bullet>("Bullet") == nullptr; }},
+      {"GetPrefab", [&] { return m->GetPrefab("Bullet") == nullptr; }},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    EXPECT_TRUE(c.call()) << c.what << ": its template is gone, so nothing can be handed out";
+    EXPECT_TRUE(log.Contains("the pool of 'Bullet' was destroyed and so was its template", LogLevel::Error))
+        << c.what;
+  }
+  EXPECT_THROW(m->Get("Nope"), std::out_of_range) << "a key never filed is still the map's error";
 }
 
 }  // namespace
