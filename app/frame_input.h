@@ -3,7 +3,7 @@
 // registered, the run gets a player that never touches the screen.
 #pragma once
 
-#include "engine/core/input.h"
+#include "engine/input/input.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Names of the game's enumerations as they appear in the run's output: the member names of the game code.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <string>
 

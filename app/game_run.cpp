@@ -9,14 +9,14 @@
 #include "app_core/analytics/analytics_manager.h"
 #include "app_core/bootstrap/initializer.h"
 #include "app_core/settings/app_core_settings.h"
-#include "engine/core/assets.h"
-#include "engine/core/data_dir.h"
 #include "engine/core/engine.h"
-#include "engine/core/headless_runner.h"
-#include "engine/core/input_script.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/resources.h"
+#include "engine/input/input_script.h"
+#include "engine/platform/data_dir.h"
+#include "engine/platform/headless_runner.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/resources.h"
 #include "engine/services/analytics_client.h"
 #include "engine/services/event_log.h"
 #include "engine/services/social_client.h"
@@ -98,7 +98,10 @@ Limits LimitsOf(const Options& o) {
 
 }  // namespace
 
+const char* const kDataFolderName = "sunkiss";
+
 int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  DataDir::SetAppName(kDataFolderName);
   const ParseResult parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
     err << "sunkiss: " << parsed.error << "\n";

@@ -13,6 +13,9 @@
 
 namespace sk {
 
+// The game's folder under the user's data home ($XDG_DATA_HOME/sunkiss, ~/.local/share/sunkiss).
+extern const char* const kDataFolderName;
+
 int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace sk

@@ -4,6 +4,7 @@
 // however long the benchmark runs. The side-by-side case times both in the same iterations, interleaved, and
 // reports ours as a multiple of tweeny's.
 #include "engine/core/engine.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 
 #include <cstdint>  // tweeny's header uses the fixed-width types without including it

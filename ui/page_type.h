@@ -2,7 +2,7 @@
 // scene stores them, and Finish has no page of its own.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <cstdint>
 

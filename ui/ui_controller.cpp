@@ -1,6 +1,6 @@
 #include "ui/ui_controller.h"
 
-#include "engine/core/field_codecs.h"
+#include "engine/serial/field_codecs.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_state_subscription.h"
 #include "ui/page.h"

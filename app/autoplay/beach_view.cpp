@@ -1,12 +1,12 @@
 #include "app/autoplay/beach_view.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/reflect.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/shapes.h"
+#include "engine/serial/reflect.h"
 #include "game/beach/crab.h"
 #include "game/beach/equippable_item.h"
 #include "game/beach/equippable_point.h"

@@ -5,7 +5,7 @@
 // of that smoothing, so the travel still owed by earlier drags is known and not asked for twice.
 #pragma once
 
-#include "engine/core/input.h"
+#include "engine/input/input.h"
 
 #include <glm/vec2.hpp>
 

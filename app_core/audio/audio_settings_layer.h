@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/event.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 #include "engine/tween/tween.h"
 
 #include <cstdint>

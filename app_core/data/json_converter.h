@@ -5,8 +5,8 @@
 // error, as nothing stored has nothing to convert; any other text that is not a T fails with JsonError.
 #pragma once
 
-#include "engine/core/json_utility.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/json_utility.h"
+#include "engine/serial/reflect.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 // text; a key's member name is the name of its entry in the engine's key-value store.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <cstdint>
 #include <string>

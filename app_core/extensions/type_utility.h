@@ -2,7 +2,7 @@
 // registered.
 #pragma once
 
-#include "engine/core/type_info.h"
+#include "engine/serial/type_info.h"
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 // its exact member name.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <cstdint>
 #include <optional>

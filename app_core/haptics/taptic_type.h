@@ -1,7 +1,7 @@
 // The kinds of haptic feedback a control or the game can ask for; a back-end decides how each one feels.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 // on loopback) can point it elsewhere.
 #pragma once
 
-#include "engine/core/reflect.h"
 #include "engine/net/echo_probe.h"
+#include "engine/serial/reflect.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The scenes of the game by name; the member name is the engine's scene name.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <optional>
 #include <string_view>

@@ -1,8 +1,8 @@
 #include "app_core/settings/app_core_settings.h"
 
-#include "engine/core/assets.h"
 #include "engine/core/log.h"
-#include "engine/core/resources.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/resources.h"
 
 #include <filesystem>
 

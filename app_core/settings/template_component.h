@@ -4,9 +4,9 @@
 // the template's root or below; without "component", the first one of the wanted type).
 #pragma once
 
-#include "engine/core/field_codecs.h"
-#include "engine/core/prefab.h"
 #include "engine/core/scene_object.h"
+#include "engine/serial/field_codecs.h"
+#include "engine/serial/prefab.h"
 
 #include <string>
 

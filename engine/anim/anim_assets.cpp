@@ -1,6 +1,6 @@
 #include "engine/anim/anim_assets.h"
 
-#include "engine/core/json_utility.h"
+#include "engine/serial/json_utility.h"
 
 namespace sk {
 

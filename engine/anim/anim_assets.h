@@ -5,7 +5,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_graph.h"
-#include "engine/core/assets.h"
+#include "engine/serial/assets.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // engine/anim.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <glm/glm.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "engine/anim/anim_json.h"
 #include "engine/core/math.h"
-#include "engine/core/json_utility.h"
+#include "engine/serial/json_utility.h"
 
 #include <algorithm>
 #include <cmath>

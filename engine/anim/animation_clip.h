@@ -15,7 +15,7 @@
 // called method wants (a bool method gets int != 0).
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -1,7 +1,7 @@
 #include "engine/anim/animation_graph.h"
 
 #include "engine/anim/anim_json.h"
-#include "engine/core/json_utility.h"
+#include "engine/serial/json_utility.h"
 
 #include <algorithm>
 

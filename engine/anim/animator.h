@@ -29,9 +29,9 @@
 
 #include "engine/anim/anim_assets.h"
 #include "engine/anim/animation_graph.h"
-#include "engine/core/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/transform.h"
+#include "engine/serial/assets.h"
 
 #include <memory>
 #include <string>

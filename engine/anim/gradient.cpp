@@ -1,7 +1,7 @@
 #include "engine/anim/gradient.h"
 
-#include "engine/core/field_codecs.h"
 #include "engine/core/log.h"
+#include "engine/serial/field_codecs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/core/color.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 // "Infinity" or "-Infinity".
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // and shared by every source and voice that plays them; as assets they are rendered from recipes.
 #pragma once
 
-#include "engine/core/assets.h"
+#include "engine/serial/assets.h"
 
 #include <cstddef>
 #include <memory>

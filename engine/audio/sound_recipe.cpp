@@ -1,8 +1,8 @@
 #include "engine/audio/sound_recipe.h"
 
-#include "engine/core/assets.h"
-#include "engine/core/json_utility.h"
 #include "engine/core/log.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/json_utility.h"
 
 #include <cmath>
 #include <filesystem>

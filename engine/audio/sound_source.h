@@ -11,8 +11,8 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/sound_clip.h"
-#include "engine/core/assets.h"
 #include "engine/core/component.h"
+#include "engine/serial/assets.h"
 
 #include <memory>
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "engine/core/object.h"
-#include "engine/core/field_codecs.h"
-#include "engine/core/reflect.h"
 #include "engine/core/routine.h"
-#include "engine/core/type_info.h"
+#include "engine/serial/field_codecs.h"
+#include "engine/serial/reflect.h"
+#include "engine/serial/type_info.h"
 
 #include <memory>
 #include <string>

@@ -164,6 +164,12 @@ void Engine::RunFrameList(uint32_t flag, void (Behaviour::*call)()) {
   }
 }
 
+EngineSystem* Engine::FindSystem(const std::type_info& type) const {
+  for (auto& s : systems_)
+    if (*s.type == type) return s.system.get();
+  return nullptr;
+}
+
 void Engine::RunHooks(FrameStage stage) {
   auto& list = hooks_[static_cast<size_t>(stage)];
   for (size_t i = 0; i < list.size(); ++i)
@@ -695,46 +701,5 @@ size_t Engine::LiveObjectCount() const {
   for (auto& r : persistent_->Roots()) count(*r);
   return n;
 }
-
-// ---- scene registry ----
-
-void SceneRegistry::Register(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
-
-const SceneBuilder* SceneRegistry::Find(const std::string& name) const {
-  auto it = builders_.find(name);
-  return it == builders_.end() ? nullptr : &it->second;
-}
-
-std::string SceneRegistry::Names() const {
-  std::string s;
-  for (auto& [n, b] : builders_) s += (s.empty() ? "" : ", ") + n;
-  return s.empty() ? "none" : s;
-}
-
-// ---- time ----
-
-TimeState& Time::State() {
-  static TimeState fallback;
-  Engine* e = Engine::CurrentOrNull();
-  return e ? e->GetTime() : fallback;
-}
-float Time::DeltaTime() { return static_cast<float>(State().deltaTime); }
-float Time::UnscaledDeltaTime() { return static_cast<float>(State().unscaledDeltaTime); }
-float Time::GameTime() { return static_cast<float>(State().gameTime); }
-double Time::GameTimeExact() { return State().gameTime; }
-float Time::UnscaledTime() { return static_cast<float>(State().unscaledTime); }
-float Time::RealTime() { return static_cast<float>(State().realTime); }
-double Time::RealTimeExact() { return State().realTime; }
-uint64_t Time::FrameCount() { return State().frameCount; }
-float Time::TimeScale() { return static_cast<float>(State().timeScale); }
-void Time::SetTimeScale(float s) { State().timeScale = s > 0 ? s : 0; }
-float Time::PhysicsStep() { return static_cast<float>(State().physicsStep); }
-void Time::SetPhysicsStep(float s) {
-  if (s > 0) State().physicsStep = s;
-  else Log::Error("physics step must be positive, got {}", s);
-}
-int Time::TargetFrameRate() { return State().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
-bool Time::InPhysicsStep() { return State().inPhysicsStep; }
 
 }  // namespace sk

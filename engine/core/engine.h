@@ -17,11 +17,11 @@
 #pragma once
 
 #include "engine/core/event.h"
-#include "engine/core/input.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 
 #include <array>
 #include <functional>
@@ -116,21 +116,20 @@ class Engine {
   SceneObject* FindObject(std::string_view path);
 
   // ---- the engine's systems ----
-  // The engine's T, made on first use as T(Engine&).
+  // The engine's T, made on first use as T(Engine&); the one way to reach a per-engine system.
   template <class T>
   T& System() {
     static_assert(std::is_base_of_v<EngineSystem, T>, "systems derive from EngineSystem");
-    if (T* t = FindSystem<T>()) return *t;
+    if (EngineSystem* s = FindSystem(typeid(T))) return *static_cast<T*>(s);
     auto made = std::make_unique<T>(*this);
     T& ref = *made;
     systems_.push_back({&typeid(T), std::move(made)});
     return ref;
   }
+  // Whether the T was made yet, for checks that must not make it.
   template <class T>
-  T* FindSystem() const {
-    for (auto& s : systems_)
-      if (*s.type == typeid(T)) return static_cast<T*>(s.system.get());
-    return nullptr;
+  bool HasSystem() const {
+    return FindSystem(typeid(T)) != nullptr;
   }
 
   // ---- hooks for the engine's systems ----
@@ -159,6 +158,7 @@ class Engine {
     bool isBuilt = false;
   };
 
+  EngineSystem* FindSystem(const std::type_info& type) const;
   void RunHooks(FrameStage stage);
   void AttachTree(SceneObject& root, Scene* scene);
   void ActivateTree(SceneObject& o);

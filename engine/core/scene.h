@@ -4,6 +4,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scene_registry.h"
 
 #include <functional>
 #include <map>
@@ -30,9 +31,6 @@ class Scene {
   std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 
-// Builds the detached root objects of a scene; on failure returns false with a message and builds nothing.
-using SceneBuilder = std::function<bool(std::vector<std::unique_ptr<SceneObject>>& roots, std::string& error)>;
-
 // Progress of an asynchronous load, 0 to 1; done once the scene is in place (or the load failed).
 struct SceneLoadOperation {
   std::string sceneName;
@@ -41,19 +39,6 @@ struct SceneLoadOperation {
   bool failed = false;
   std::string error;
   Event<> OnCompleted;
-};
-
-class SceneRegistry {
- public:
-  void Register(const std::string& name, SceneBuilder builder);
-  // A scene made from a scene file (JSON object tree).
-  void RegisterFile(const std::string& name, const std::string& path);
-  bool Has(const std::string& name) const { return builders_.count(name) != 0; }
-  const SceneBuilder* Find(const std::string& name) const;
-  std::string Names() const;
-
- private:
-  std::map<std::string, SceneBuilder> builders_;
 };
 
 }  // namespace sk

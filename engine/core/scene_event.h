@@ -5,7 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/fx/material.h"
 
-#include "engine/core/field_codecs.h"
+#include "engine/serial/field_codecs.h"
 
 #include <fstream>
 

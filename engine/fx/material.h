@@ -14,9 +14,9 @@
 // refuses the file with one error line naming the file and the member.
 #pragma once
 
-#include "engine/core/assets.h"
 #include "engine/core/color.h"
 #include "engine/fx/texture.h"
+#include "engine/serial/assets.h"
 
 #include <cstdint>
 #include <memory>

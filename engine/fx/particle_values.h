@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/color.h"
-#include "engine/core/field_codecs.h"
+#include "engine/serial/field_codecs.h"
 
 namespace sk {
 

@@ -4,8 +4,8 @@
 // upload again. A file that cannot be read gives one error line naming it and no texture.
 #pragma once
 
-#include "engine/core/assets.h"
 #include "engine/core/color.h"
+#include "engine/serial/assets.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/prefs/prefs_store.h"
 
-#include "engine/core/data_dir.h"
 #include "engine/core/log.h"
+#include "engine/platform/data_dir.h"
 #include "engine/prefs/memory_prefs_backend.h"
 #include "engine/prefs/sqlite_prefs_backend.h"
 

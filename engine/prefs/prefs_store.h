@@ -9,8 +9,8 @@
 // that open nothing, still have a store that works.
 #pragma once
 
+#include "engine/core/engine_hook.h"
 #include "engine/prefs/prefs_backend.h"
-#include "engine/services/engine_hook.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "engine/prefs/sqlite_prefs_backend.h"
 
-#include "engine/core/json_utility.h"
 #include "engine/core/log.h"
+#include "engine/serial/json_utility.h"
 
 #include <sqlite3.h>
 

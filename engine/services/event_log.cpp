@@ -1,8 +1,8 @@
 #include "engine/services/event_log.h"
 
-#include "engine/core/data_dir.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/data_dir.h"
 
 #include <cerrno>
 #include <chrono>

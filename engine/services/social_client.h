@@ -4,7 +4,7 @@
 // {"time":…, "event":"social", "id":"activate_app"}. A test switch fails the first N initialisations.
 #pragma once
 
-#include "engine/services/engine_hook.h"
+#include "engine/core/engine_hook.h"
 #include "engine/services/event_log.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // to exactly 1; in between some overshoot (Back, Elastic). The default ease of a tween is OutQuad.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <cstdint>
 

@@ -1,3 +1,5 @@
+#include "engine/tween/tween_manager.h"
+
 #include "engine/core/color.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/tween/tween_record.h"
 
 #include <cmath>

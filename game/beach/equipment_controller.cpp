@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 #include "game/beach/equippable_item.h"
 #include "game/beach/equippable_point.h"
 

@@ -2,7 +2,7 @@
 // hazards' priority lists name the points by them.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <cstdint>
 

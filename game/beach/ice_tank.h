@@ -4,7 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 #include "game/flow/game_state.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // shows on every renderer that uses them.
 #pragma once
 
-#include "engine/core/assets.h"
 #include "engine/fx/material.h"
 #include "engine/fx/texture.h"
+#include "engine/serial/assets.h"
 
 #include <vector>
 

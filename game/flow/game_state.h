@@ -2,7 +2,7 @@
 // enumerations (the interface's page types) deliberately number theirs differently.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <cstdint>
 

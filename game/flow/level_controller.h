@@ -3,10 +3,10 @@
 // The layouts repeat in a cycle once the counter passes their number.
 #pragma once
 
-#include "engine/core/assets.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/core/prefab.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/prefab.h"
 #include "game/flow/game_state.h"
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "game/levels/game_scenes.h"
 
 #include "app_core/scenes/scene_name.h"
+#include "engine/serial/scene_file.h"
 
 #include <string>
 
@@ -9,7 +10,7 @@ namespace sk {
 void RegisterGameScenes(SceneRegistry& registry) {
   for (SceneName name : {SceneName::InitScene, SceneName::Game}) {
     const std::string text = SceneNameText(name);
-    registry.RegisterFile(text, "scenes/" + text + ".json");
+    RegisterSceneFile(registry, text, "scenes/" + text + ".json");
   }
 }
 

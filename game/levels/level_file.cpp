@@ -1,7 +1,7 @@
 #include "game/levels/level_file.h"
 
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
+#include "engine/serial/scene_file.h"
 #include "game/levels/level_rules.h"
 
 #include <fmt/format.h>

@@ -4,9 +4,9 @@
 // level, holding the placed objects in file order, ready for the level controller to copy.
 #pragma once
 
-#include "engine/core/assets.h"
-#include "engine/core/json_utility.h"
-#include "engine/core/prefab.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/json_utility.h"
+#include "engine/serial/prefab.h"
 
 #include <string>
 #include <vector>

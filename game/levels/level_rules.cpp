@@ -1,7 +1,7 @@
 #include "game/levels/level_rules.h"
 
-#include "engine/core/assets.h"
-#include "engine/core/prefab.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/prefab.h"
 #include "game/beach/equippable_point_type.h"
 #include "game/beach/ice_tank.h"
 

@@ -3,7 +3,7 @@
 // before anything is built, so a designer's mistake is named rather than turned into odd play.
 #pragma once
 
-#include "engine/core/json_utility.h"
+#include "engine/serial/json_utility.h"
 
 #include <string>
 #include <string_view>

@@ -4,9 +4,9 @@
 // works exactly as with a list written in the scene.
 #pragma once
 
-#include "engine/core/assets.h"
 #include "engine/core/component.h"
-#include "engine/core/prefab.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/prefab.h"
 
 #include <vector>
 

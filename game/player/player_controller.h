@@ -7,13 +7,13 @@
 
 #include "engine/anim/gradient.h"
 #include "engine/anim/response_curve.h"
-#include "engine/core/assets.h"
+#include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/tween/tween.h"
-#include "engine/core/color.h"
 #include "engine/fx/material.h"
+#include "engine/serial/assets.h"
+#include "engine/tween/tween.h"
 #include "game/flow/game_state.h"
 
 #include <memory>

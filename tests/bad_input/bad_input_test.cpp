@@ -3,7 +3,7 @@
 // Bad command lines, scripts and level files are in tests/e2e/errors_test.cpp and
 // tests/game/levels/level_file_test.cpp.
 #include "app_core/settings/app_core_settings.h"
-#include "engine/core/assets.h"
+#include "engine/serial/assets.h"
 #include "tests/soak/own_folder_run.h"
 
 #include <sys/stat.h>

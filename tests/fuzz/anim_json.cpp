@@ -6,9 +6,9 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_graph.h"
 #include "engine/anim/animator.h"
-#include "engine/core/assets.h"
 #include "engine/core/engine.h"
-#include "engine/core/json_utility.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/json_utility.h"
 #include "fuzz_support.h"
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 // separate reading of them), leaves the colour untouched otherwise, and what it reads writes back as the same
 // bytes. The 8-bit conversion takes any float bits, and the colour field codec takes any JSON value.
 #include "engine/core/color.h"
-#include "engine/core/field_codecs.h"
-#include "engine/core/json_utility.h"
+#include "engine/serial/field_codecs.h"
+#include "engine/serial/json_utility.h"
 #include "fuzz_support.h"
 
 #include <cctype>

@@ -2,8 +2,8 @@
 // line numbers, or gives one error line "fuzz.txt:N: ..." naming a line of the text and no events. A parsed
 // script plays to its end in a bounded number of frames, and every press and release it holds shows in a
 // frame of its own.
-#include "engine/core/input.h"
-#include "engine/core/input_script.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "app_core/data/json_client.h"
 #include "engine/core/color.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 #include "fuzz_support.h"
 
 #include <glm/glm.hpp>

@@ -5,13 +5,13 @@
 // also loaded as a prefab file of their own (prefabs/Fuzz.json, which may place itself).
 #include "engine/anim/gradient.h"
 #include "engine/anim/response_curve.h"
-#include "engine/core/assets.h"
 #include "engine/core/color.h"
 #include "engine/core/engine.h"
-#include "engine/core/prefab.h"
 #include "engine/core/scene_event.h"
-#include "engine/core/scene_file.h"
 #include "engine/fx/particle_values.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/prefab.h"
+#include "engine/serial/scene_file.h"
 #include "fuzz_support.h"
 
 #include <glm/gtc/quaternion.hpp>

@@ -3,7 +3,7 @@
 // as its longest voice. Long recipes are checked but rendered only when short enough to keep the run fast.
 #include "engine/audio/sound_recipe.h"
 #include "engine/audio/synth.h"
-#include "engine/core/json_utility.h"
+#include "engine/serial/json_utility.h"
 #include "fuzz_support.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "app/frame_input.h"
 #include "engine/core/engine.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_manager.h"
 
 #include <functional>
 #include <memory>
@@ -26,9 +27,10 @@ struct LiveCounts {
     c.objects = engine.LiveObjectCount();
     c.behaviours = engine.BehaviourCount();
     c.routines = engine.Routines().Count();
-    if (TweenManager* tweens = engine.FindSystem<TweenManager>()) {
-      c.tweens = tweens->ActiveCount();
-      c.tweenRecords = tweens->RecordCapacity();
+    if (engine.HasSystem<TweenManager>()) {
+      const TweenManager& tweens = engine.System<TweenManager>();
+      c.tweens = tweens.ActiveCount();
+      c.tweenRecords = tweens.RecordCapacity();
     }
     return c;
   }

@@ -3,8 +3,8 @@
 // goes for sunscreen on a beach too long to cross in the sun; its choices are logged once per change.
 #include "app/game_run.h"
 #include "app_core/settings/app_core_settings.h"
-#include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/serial/assets.h"
 
 #include <gtest/gtest.h>
 

@@ -4,17 +4,17 @@
 // analytics service.
 #include "app_core/analytics/analytics_initializer.h"
 #include "app_core/bootstrap/initializer.h"
-#include "tests/app_core/bootstrap/boot_scenes.h"
 #include "app_core/data/data_manager.h"
 #include "app_core/data/json_manager.h"
 #include "app_core/haptics/taptic_manager.h"
 #include "app_core/scenes/scene_manager.h"
 #include "app_core/settings/app_core_settings.h"
-#include "engine/core/assets.h"
-#include "engine/core/data_dir.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/data_dir.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/serial/assets.h"
+#include "tests/app_core/bootstrap/boot_scenes.h"
 #include "tests/engine/prefs/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The start-up: settings, managers in their fixed order, services polled at the end of frames, and the
 // frame in which the first game scene is asked for.
 #include "app_core/bootstrap/initializer.h"
-#include "tests/app_core/bootstrap/boot_scenes.h"
 #include "app_core/scenes/scene_manager.h"
 #include "app_core/settings/app_core_settings.h"
-#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/serial/assets.h"
+#include "tests/app_core/bootstrap/boot_scenes.h"
 
 #include <gtest/gtest.h>
 

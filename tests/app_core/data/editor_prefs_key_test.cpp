@@ -1,6 +1,6 @@
 #include "app_core/data/editor_prefs_key.h"
 
-#include "engine/core/json_utility.h"
+#include "engine/serial/json_utility.h"
 
 #include <gtest/gtest.h>
 

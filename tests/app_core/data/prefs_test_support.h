@@ -2,8 +2,8 @@
 // value types that both JSON clients can write.
 #pragma once
 
-#include "engine/core/reflect.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/serial/reflect.h"
 
 #include <gtest/gtest.h>
 

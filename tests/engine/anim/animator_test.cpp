@@ -2,7 +2,7 @@
 // consumption, playing a state at a normalised time, speeds, unknown names, and the graph as a field.
 #include "tests/engine/anim/animator_test_util.h"
 
-#include "engine/core/field_codecs.h"
+#include "engine/serial/field_codecs.h"
 
 namespace sk::anim_test {
 namespace {

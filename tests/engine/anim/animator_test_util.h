@@ -3,10 +3,10 @@
 #pragma once
 
 #include "engine/anim/anim_assets.h"
-#include "engine/core/assets.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/serial/assets.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // no JSON value crashes the loader.
 #include "engine/audio/sound_recipe.h"
 #include "engine/audio/sound_source.h"
-#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/serial/assets.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
-#include "engine/core/field_codecs.h"
+#include "engine/serial/field_codecs.h"
 
 #include <gtest/gtest.h>
 

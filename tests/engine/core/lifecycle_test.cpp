@@ -393,7 +393,7 @@ TEST(EngineSystems, MadeOnFirstUsePerEngineAndFreedWithIt) {
     a.Frame(1.0 / 60);
     EXPECT_EQ(c.frames, 1);
     Engine b;
-    EXPECT_EQ(b.FindSystem<Counter>(), nullptr) << "a second engine has its own";
+    EXPECT_FALSE(b.HasSystem<Counter>()) << "a second engine has its own";
   }
   EXPECT_EQ(Counter::destroyed, 1);
 }

@@ -1,13 +1,13 @@
 // Materials and textures: properties by name, sharing through the asset cache, the material file format and
 // its errors, PNG loading (files written here with stb_image_write) and textures made by code.
-#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
-#include "engine/fx/particle_effect.h"
 #include "engine/fx/material.h"
+#include "engine/fx/particle_effect.h"
 #include "engine/fx/renderer.h"
 #include "engine/fx/texture.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/scene_file.h"
 
 #include <gtest/gtest.h>
 

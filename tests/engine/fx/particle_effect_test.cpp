@@ -417,12 +417,12 @@ TEST(ParticleManagerTest, EffectsJoinTheManagerOfTheirEngine) {
   Engine a;
   auto obj = SceneObject::CreateDetached("Fx");
   obj->AddComponent<ParticleEffect>();
-  EXPECT_EQ(a.FindSystem<ParticleManager>(), nullptr);  // made when the first effect is enabled
+  EXPECT_FALSE(a.HasSystem<ParticleManager>());  // made when the first effect is enabled
   a.Adopt(std::move(obj));
-  ASSERT_NE(a.FindSystem<ParticleManager>(), nullptr);
-  EXPECT_EQ(a.FindSystem<ParticleManager>()->EffectCount(), 1u);
+  ASSERT_TRUE(a.HasSystem<ParticleManager>());
+  EXPECT_EQ(a.System<ParticleManager>().EffectCount(), 1u);
   Engine b;
-  EXPECT_EQ(b.FindSystem<ParticleManager>(), nullptr);
+  EXPECT_FALSE(b.HasSystem<ParticleManager>());
 }
 
 TEST_F(ParticleTest, SettingsLoadFromDataAndRefuseBadValues) {

@@ -3,10 +3,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/core/scene_file.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
+#include "engine/serial/scene_file.h"
 
 #include <gtest/gtest.h>
 

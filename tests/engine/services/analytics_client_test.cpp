@@ -2,9 +2,9 @@
 // refuses events before it is initialised, and never lets an odd id break the one-line-per-event rule.
 #include "engine/services/analytics_client.h"
 
-#include "engine/core/data_dir.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/data_dir.h"
 #include "tests/engine/prefs/temp_folder.h"
 
 #include <gtest/gtest.h>

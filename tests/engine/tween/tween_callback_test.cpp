@@ -1,4 +1,5 @@
 // Callbacks: their order, and tweens made, killed or completed from inside them while the manager updates.
+#include "engine/tween/tween_manager.h"
 #include "tests/engine/tween/tween_fixture.h"
 
 #include <string>

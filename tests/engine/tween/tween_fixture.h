@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 
 #include <gtest/gtest.h>

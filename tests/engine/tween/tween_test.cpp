@@ -1,4 +1,5 @@
 // Tween kinds, their timing and end values, loops, kill, real and scaled time, handles and engines.
+#include "engine/tween/tween_manager.h"
 #include "tests/engine/tween/tween_fixture.h"
 
 #include <functional>

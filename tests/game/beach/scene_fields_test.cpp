@@ -1,6 +1,6 @@
 // Scenes set the beach and finish objects by field name; every name a scene file may carry must be there.
-#include "engine/core/reflect.h"
-#include "engine/core/type_info.h"
+#include "engine/serial/reflect.h"
+#include "engine/serial/type_info.h"
 #include "game/beach/crab.h"
 #include "game/beach/equippable_item.h"
 #include "game/beach/ice_tank.h"

@@ -1,12 +1,12 @@
 // The shipped content loads: every prefab, both scenes, every animation graph and material, and every
 // built-in level validates.
 #include "engine/anim/anim_assets.h"
-#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/prefab.h"
-#include "engine/core/scene_file.h"
 #include "engine/fx/material.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/prefab.h"
+#include "engine/serial/scene_file.h"
 #include "game/levels/level_file.h"
 #include "tests/game/levels/shipped_assets.h"
 

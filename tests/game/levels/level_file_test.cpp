@@ -2,10 +2,10 @@
 // refused with one line naming the file, the object and the field, and nothing is built.
 #include "game/levels/level_file.h"
 
-#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/reflect.h"
 #include "tests/engine/prefs/temp_folder.h"
 #include "tests/game/levels/shipped_assets.h"
 

@@ -2,7 +2,7 @@
 // the test's lifetime and back afterwards, emptying the asset cache both ways.
 #pragma once
 
-#include "engine/core/assets.h"
+#include "engine/serial/assets.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/engine.h"
-#include "engine/core/input_script.h"
+#include "engine/input/input_script.h"
 
 #include <functional>
 #include <optional>

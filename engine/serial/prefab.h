@@ -4,8 +4,8 @@
 // point into each copy's own objects.
 #pragma once
 
-#include "engine/core/assets.h"
 #include "engine/core/scene_object.h"
+#include "engine/serial/assets.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -1,7 +1,7 @@
-#include "engine/core/prefab.h"
+#include "engine/serial/prefab.h"
 
 #include "engine/core/engine.h"
-#include "engine/core/scene_file.h"
+#include "engine/serial/scene_file.h"
 
 namespace sk {
 

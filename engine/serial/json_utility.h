@@ -3,8 +3,8 @@
 // input, whatever the bytes: every failure is a one-line message.
 #pragma once
 
-#include "engine/core/field_codecs.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/field_codecs.h"
+#include "engine/serial/reflect.h"
 
 #include <exception>
 #include <string>

@@ -4,8 +4,8 @@
 // changes a loaded value changes it for every holder.
 #pragma once
 
-#include "engine/core/assets.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/reflect.h"
 
 #include <memory>
 #include <string>

@@ -1,11 +1,11 @@
-#include "engine/core/scene_file.h"
+#include "engine/serial/scene_file.h"
 
-#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
-#include "engine/core/prefab.h"
 #include "engine/core/scene.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/prefab.h"
 
 #include <algorithm>
 #include <charconv>
@@ -439,8 +439,8 @@ std::string DumpObject(const SceneObject& object) {
   return JsonUtility::Dump(j, 2);
 }
 
-void SceneRegistry::RegisterFile(const std::string& name, const std::string& path) {
-  Register(name, [path](std::vector<std::unique_ptr<SceneObject>>& roots, std::string& error) {
+void RegisterSceneFile(SceneRegistry& registry, const std::string& name, const std::string& path) {
+  registry.Register(name, [path](std::vector<std::unique_ptr<SceneObject>>& roots, std::string& error) {
     return LoadObjectFile(path, roots, error);
   });
 }

@@ -1,5 +1,6 @@
 // The data folder, where saves and logs live: set once from the command line, else the per-user default
-// ($XDG_DATA_HOME/sunkiss, else ~/.local/share/sunkiss). Reading it never creates it; Ensure() does.
+// ($XDG_DATA_HOME/<app>, else ~/.local/share/<app>, the folder's name given by the application). Reading it
+// never creates it; Ensure() does.
 #pragma once
 
 #include <string>
@@ -9,6 +10,10 @@ namespace sk {
 
 class DataDir {
  public:
+  // The name of the application's folder in the per-user default ("app" until the application names it).
+  // An empty name, or one that is not a plain folder name, keeps the one before.
+  static void SetAppName(std::string name);
+  static const std::string& AppName();
   // An empty path returns to the default.
   static void Set(std::string path);
   static std::string Get();

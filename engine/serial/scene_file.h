@@ -25,14 +25,16 @@
 // Unknown keys, component types and fields are errors, as are missing prefabs and bad references.
 #pragma once
 
-#include "engine/core/json_utility.h"
 #include "engine/core/scene_object.h"
+#include "engine/serial/json_utility.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace sk {
+
+class SceneRegistry;
 
 // Builds the roots of a parsed document; `file` names it in messages. On failure `roots` is left empty.
 bool BuildObjects(const Json& doc, const std::string& file, std::vector<std::unique_ptr<SceneObject>>& roots,
@@ -42,6 +44,9 @@ bool LoadObjectFile(const std::string& path, std::vector<std::unique_ptr<SceneOb
 // The same from text already in memory.
 bool LoadObjectText(std::string_view text, const std::string& file, std::vector<std::unique_ptr<SceneObject>>& roots,
                     std::string& error);
+
+// Registers a scene built from a scene file (a path as LoadObjectFile takes it).
+void RegisterSceneFile(SceneRegistry& registry, const std::string& name, const std::string& path);
 
 // The document of these trees ({"objects": [...]}), as plain objects: a placed prefab is written out whole,
 // with its current values. Values at their defaults (active, no offset, ...) are left out. A reference to an object in the set becomes its path from

@@ -1,4 +1,4 @@
-#include "engine/core/json_utility.h"
+#include "engine/serial/json_utility.h"
 
 #include <fmt/format.h>
 

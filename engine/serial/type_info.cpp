@@ -1,4 +1,4 @@
-#include "engine/core/type_info.h"
+#include "engine/serial/type_info.h"
 
 #include "engine/core/log.h"
 

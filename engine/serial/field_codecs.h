@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/color.h"
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -3,7 +3,7 @@
 // error line naming the file and the line.
 #pragma once
 
-#include "engine/core/input.h"
+#include "engine/input/input.h"
 
 #include <glm/vec2.hpp>
 

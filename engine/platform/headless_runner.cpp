@@ -1,4 +1,4 @@
-#include "engine/core/headless_runner.h"
+#include "engine/platform/headless_runner.h"
 
 namespace sk {
 

@@ -1,4 +1,4 @@
-#include "engine/core/input_script.h"
+#include "engine/input/input_script.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

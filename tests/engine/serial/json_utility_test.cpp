@@ -1,10 +1,10 @@
 // JsonUtility: reflected values to compact text and back; a failed read leaves the value as it was, names the
 // line and column of a syntax error, and no input whatever (mutated documents, random bytes) crashes it.
-#include "engine/core/json_utility.h"
+#include "engine/serial/json_utility.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
-#include "engine/core/scene_file.h"
+#include "engine/serial/scene_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// The data folder: the command line's choice, else $XDG_DATA_HOME/sunkiss (absolute values only), else
-// ~/.local/share/sunkiss; Ensure creates it, and refuses a path taken by a file.
-#include "engine/core/data_dir.h"
+// The data folder: the command line's choice, else $XDG_DATA_HOME/<app> (absolute values only), else
+// ~/.local/share/<app>, the name given by the application; Ensure creates it, and refuses a path taken by a file.
+#include "engine/platform/data_dir.h"
 
 #include "engine/core/log.h"
 #include "tests/engine/prefs/temp_folder.h"
@@ -24,7 +24,9 @@ class EnvOverride {
     if (value) setenv(name, value, 1);
     else unsetenv(name);
   }
+  EnvOverride() : name_(DataDir::AppName()) { DataDir::SetAppName("sunkiss"); }
   ~EnvOverride() {
+    DataDir::SetAppName(name_);
     for (auto& [k, v] : saved_) {
       if (v) setenv(k.c_str(), v->c_str(), 1);
       else unsetenv(k.c_str());
@@ -33,6 +35,7 @@ class EnvOverride {
   }
 
  private:
+  std::string name_;
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
@@ -56,6 +59,34 @@ TEST(DataDir, DefaultFollowsXdgDataHomeThenHome) {
     EXPECT_EQ(DataDir::Default(), c.expected) << (c.xdg ? c.xdg : "(unset)");
     EXPECT_EQ(DataDir::Get(), c.expected);
   }
+}
+
+TEST(DataDir, TheFolderIsNamedByTheApplicationAndOnlyWithAPlainName) {
+  struct Case {
+    std::string name;
+    std::string expected;  // the folder under $XDG_DATA_HOME=/xdg afterwards
+  };
+  const Case cases[] = {
+      {"beachgame", "/xdg/beachgame"},
+      {"", "/xdg/sunkiss"},          // refused: the name before stays
+      {"a/b", "/xdg/sunkiss"},       // refused: it would be a folder inside another
+      {"..", "/xdg/sunkiss"},        // refused: it would be the data home's parent
+      {"/abs", "/xdg/sunkiss"},      // refused: it would replace the data home
+  };
+  for (const Case& c : cases) {
+    EnvOverride env;  // names the folder "sunkiss" and puts the name back after
+    env.Set("XDG_DATA_HOME", "/xdg");
+    LogCapture log;
+    DataDir::SetAppName(c.name);
+    EXPECT_EQ(DataDir::Get(), c.expected) << "name '" << c.name << "'";
+    const bool refused = c.expected == "/xdg/sunkiss";
+    EXPECT_EQ(log.Contains("not a plain folder name", LogLevel::Error), refused) << "name '" << c.name << "'";
+  }
+  EnvOverride env;
+  env.Set("XDG_DATA_HOME", nullptr);
+  env.Set("HOME", nullptr);
+  DataDir::SetAppName("beachgame");
+  EXPECT_EQ(DataDir::Get(), "beachgame-data") << "no home: beside the working folder, under the app's name";
 }
 
 TEST(DataDir, TheChosenFolderHoldsTheFilesAndEnsureCreatesIt) {

@@ -1,12 +1,12 @@
 // Assets load once and are shared by path whatever the spelling; a failure is reported and not remembered;
 // asset fields save as paths and copy by sharing; Resources reads settings-like structs and asset kinds.
-#include "engine/core/assets.h"
+#include "engine/serial/assets.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/prefab.h"
-#include "engine/core/resources.h"
-#include "engine/core/scene_file.h"
+#include "engine/serial/prefab.h"
+#include "engine/serial/resources.h"
+#include "engine/serial/scene_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/field_codecs.h"
+#include "engine/serial/field_codecs.h"
 
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"

@@ -4,7 +4,7 @@
 // again (a prefab placing itself, directly or through others) is refused with the chain of files.
 #pragma once
 
-#include "engine/core/reflect.h"
+#include "engine/serial/reflect.h"
 
 #include <concepts>
 #include <functional>

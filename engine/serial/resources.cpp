@@ -1,6 +1,6 @@
-#include "engine/core/resources.h"
+#include "engine/serial/resources.h"
 
-#include "engine/core/json_utility.h"
+#include "engine/serial/json_utility.h"
 
 namespace sk {
 

@@ -1,5 +1,5 @@
 // The headless loop feeds scripted input at its times and keeps an exact 1/60 s clock.
-#include "engine/core/headless_runner.h"
+#include "engine/platform/headless_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/data_dir.h"
+#include "engine/platform/data_dir.h"
 
 #include "engine/core/log.h"
 
@@ -14,6 +14,11 @@ std::string& Chosen() {
   return path;
 }
 
+std::string& Name() {
+  static std::string name = "app";
+  return name;
+}
+
 // XDG says relative values are to be ignored, so only an absolute one counts.
 std::string AbsoluteEnv(const char* name) {
   const char* v = std::getenv(name);
@@ -23,15 +28,27 @@ std::string AbsoluteEnv(const char* name) {
 
 }  // namespace
 
+void DataDir::SetAppName(std::string name) {
+  // A separator or a dot name would put the folder somewhere else than under the data home.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos) {
+    Log::Error("data folder name '{}' is not a plain folder name; keeping '{}'", name, Name());
+    return;
+  }
+  Name() = std::move(name);
+}
+
+const std::string& DataDir::AppName() { return Name(); }
+
 void DataDir::Set(std::string path) { Chosen() = std::move(path); }
 
 std::string DataDir::Default() {
   if (std::string xdg = AbsoluteEnv("XDG_DATA_HOME"); !xdg.empty())
-    return (std::filesystem::path(xdg) / "sunkiss").string();
+    return (std::filesystem::path(xdg) / Name()).string();
   if (std::string home = AbsoluteEnv("HOME"); !home.empty())
-    return (std::filesystem::path(home) / ".local" / "share" / "sunkiss").string();
+    return (std::filesystem::path(home) / ".local" / "share" / Name()).string();
   // No home at all (a bare service account): keep the saves beside the working folder rather than fail.
-  return "sunkiss-data";
+  return Name() + "-data";
 }
 
 std::string DataDir::Get() { return Chosen().empty() ? Default() : Chosen(); }

@@ -1,13 +1,13 @@
 // Object-tree files: every field kind survives a load and a save, prefab placements take their overrides,
 // prefabs nest, references resolve by path (and point into each copy), and a broken file is refused with one
 // line naming the file, object, component and field while the scene stays as it was.
-#include "engine/core/scene_file.h"
+#include "engine/serial/scene_file.h"
 
-#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
-#include "engine/core/prefab.h"
+#include "engine/serial/assets.h"
+#include "engine/serial/prefab.h"
 
 #include <gtest/gtest.h>
 
@@ -349,7 +349,7 @@ TEST_F(SceneFileTest, InstantiatingALoadedPrefabRemapsItsReferences) {
 }
 
 TEST_F(SceneFileTest, ASceneFileLoadsThroughTheRegistry) {
-  engine.SceneList().RegisterFile("Calm", "levels/calm.json");
+  RegisterSceneFile(engine.SceneList(), "Calm", "levels/calm.json");
   ASSERT_TRUE(engine.LoadScene("Calm"));
   engine.Frame(1.0 / 60);
   EXPECT_EQ(engine.ActiveSceneName(), "Calm");
@@ -489,7 +489,7 @@ TEST_F(SceneFileTest, BrokenFilesAreRefusedWithOneLineAndTheSceneStays) {
 }
 
 TEST_F(SceneFileTest, ASyntaxErrorNamesTheFileLineAndColumn) {
-  engine.SceneList().RegisterFile("Syntax", "levels/broken_syntax.json");
+  RegisterSceneFile(engine.SceneList(), "Syntax", "levels/broken_syntax.json");
   LogCapture log;
   engine.LoadScene("Syntax");
   engine.Frame(1.0 / 60);

@@ -1,7 +1,7 @@
-#include "engine/core/assets.h"
+#include "engine/serial/assets.h"
 
-#include "engine/core/json_utility.h"
 #include "engine/core/log.h"
+#include "engine/serial/json_utility.h"
 
 #include <filesystem>
 #include <map>
