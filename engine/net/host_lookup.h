@@ -37,7 +37,8 @@ class HostLookup {
   std::string error_;
 };
 
-// Blocking resolution, as the worker runs it; true with the addresses, or false with the error.
+// Blocking resolution, as the worker runs it; true with the addresses, or false with the error. The
+// platform provides it (engine/platform/host_lookup_posix.cpp).
 bool ResolveHostNow(const std::string& host, std::vector<std::string>& addresses, std::string& error);
 
 }  // namespace sk
