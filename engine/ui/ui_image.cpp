@@ -27,11 +27,15 @@ void UiImage::SetFillAmount(float amount) { fillAmount_ = Clean(amount); }
 ScreenRect UiImage::GetFilledScreenRect() const {
   const UiRect* r = GetRect();
   if (!r) return {};
-  return FilledPart(r->GetScreenRect(), GetFillAmount(), fillMethod_, fillOrigin_);
+  return FilledPartOf(r->GetScreenRect());
+}
+
+ScreenRect UiImage::FilledPartOf(const ScreenRect& whole) const {
+  return FilledPart(whole, GetFillAmount(), fillMethod_, fillOrigin_);
 }
 
 ScreenRect UiImage::GetFilledUv() const {
-  return FilledPart({Vec2(0.0f), Vec2(1.0f)}, GetFillAmount(), fillMethod_, fillOrigin_);
+  return FilledPartOf({Vec2(0.0f), Vec2(1.0f)});
 }
 
 void UiImage::Reflect(FieldVisitor& v) {

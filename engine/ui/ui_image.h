@@ -28,6 +28,8 @@ class UiImage final : public UiGraphic {
 
   // The shown part on screen, in pixels, and the matching part of the texture (u right, v up, 0..1).
   ScreenRect GetFilledScreenRect() const;
+  // The shown part of any rectangle standing for the image (the layout a renderer walked to).
+  ScreenRect FilledPartOf(const ScreenRect& whole) const;
   ScreenRect GetFilledUv() const;
 
   void Reflect(FieldVisitor& v) override;

@@ -1,0 +1,138 @@
+#include "engine/render/text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sk {
+
+std::u32string DecodeUtf8(std::string_view text) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  std::u32string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    char32_t cp = 0;
+    if (b0 < 0x80) {
+      out.push_back(b0);
+      ++i;
+      continue;
+    } else if ((b0 & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = b0 & 0x07;
+    } else {
+      out.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    bool ok = true;
+    for (int k = 0; k < extra; ++k, ++j) {
+      if (j >= n || (static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
+    }
+    // Overlong forms, surrogates and values past the last code point are not characters.
+    static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (!ok || cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(kReplacement);
+      i = ok ? j : std::max(j, i + 1);
+      continue;
+    }
+    out.push_back(cp);
+    i = j;
+  }
+  return out;
+}
+
+namespace {
+
+struct Line {
+  std::u32string_view chars;
+  float width = 0.0f;  // in atlas pixels
+};
+
+std::vector<Line> SplitLines(GlyphAtlas& atlas, const std::u32string& chars) {
+  std::vector<Line> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= chars.size(); ++i) {
+    if (i < chars.size() && chars[i] != U'\n') continue;
+    Line line;
+    line.chars = std::u32string_view(chars).substr(start, i - start);
+    for (size_t k = 0; k < line.chars.size(); ++k) {
+      line.width += atlas.Get(line.chars[k]).advance;
+      if (k + 1 < line.chars.size()) line.width += atlas.Kerning(line.chars[k], line.chars[k + 1]);
+    }
+    lines.push_back(line);
+    start = i + 1;
+  }
+  return lines;
+}
+
+float BoxHeight(const GlyphAtlas& atlas, size_t lineCount) {
+  const float lineHeight = atlas.Ascent() - atlas.Descent() + atlas.LineGap();
+  return (atlas.Ascent() - atlas.Descent()) + static_cast<float>(lineCount - 1) * lineHeight;
+}
+
+}  // namespace
+
+Vec2 MeasureText(GlyphAtlas& atlas, std::string_view text, float fontPx) {
+  const std::u32string chars = DecodeUtf8(text);
+  const auto lines = SplitLines(atlas, chars);
+  float widest = 0.0f;
+  for (const Line& l : lines) widest = std::max(widest, l.width);
+  const float s = fontPx / atlas.BakeEmPx();
+  return Vec2(widest, BoxHeight(atlas, lines.size())) * s;
+}
+
+TextLayout LayoutText(GlyphAtlas& atlas, std::string_view text, float fontPx, const ScreenRect& rect,
+                      Vec2 alignment, bool snap) {
+  TextLayout out;
+  if (!(fontPx > 0.0f) || !std::isfinite(fontPx)) return out;
+  const std::u32string chars = DecodeUtf8(text);
+  const auto lines = SplitLines(atlas, chars);
+  const float s = fontPx / atlas.BakeEmPx();
+  out.pixelsPerTexel = s;
+  const float lineHeight = (atlas.Ascent() - atlas.Descent() + atlas.LineGap()) * s;
+  const float boxHeight = BoxHeight(atlas, lines.size()) * s;
+  float widest = 0.0f;
+  for (const Line& l : lines) widest = std::max(widest, l.width * s);
+
+  const Vec2 rectSize = rect.Size();
+  const float boxBottom = rect.min.y + alignment.y * (rectSize.y - boxHeight);
+  const float boxLeft = rect.min.x + alignment.x * (rectSize.x - widest);
+  out.box = {{boxLeft, boxBottom}, {boxLeft + widest, boxBottom + boxHeight}};
+
+  const float inv = 1.0f / static_cast<float>(atlas.Size());
+  float baseline = boxBottom + boxHeight - atlas.Ascent() * s;
+  for (const Line& line : lines) {
+    Vec2 pen(rect.min.x + alignment.x * (rectSize.x - line.width * s), baseline);
+    if (snap) pen = glm::round(pen);
+    for (size_t k = 0; k < line.chars.size(); ++k) {
+      const GlyphAtlas::Glyph& g = atlas.Get(line.chars[k]);
+      if (g.visible) {
+        GlyphQuad q;
+        q.rect = {pen + g.min * s, pen + g.max * s};
+        q.uvMin = Vec2(static_cast<float>(g.x), static_cast<float>(g.y + g.h)) * inv;
+        q.uvMax = Vec2(static_cast<float>(g.x + g.w), static_cast<float>(g.y)) * inv;
+        out.quads.push_back(q);
+      }
+      pen.x += g.advance * s;
+      if (k + 1 < line.chars.size()) pen.x += atlas.Kerning(line.chars[k], line.chars[k + 1]) * s;
+    }
+    baseline -= lineHeight;
+  }
+  return out;
+}
+
+}  // namespace sk

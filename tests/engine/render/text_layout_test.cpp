@@ -1,0 +1,158 @@
+// Text metrics and placement: UTF-8 decoding, widths from advances and kerning, sizes in proportion to the
+// font size, the box placed by each of the nine alignments, lines aligned on their own, overflow around
+// the alignment point, and glyph quads that stay on their line and inside their atlas texels.
+#include "engine/render/text_layout.h"
+#include "tests/engine/render/ui_font_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace sk {
+namespace {
+
+TEST(Utf8Test, DecodesCharactersAndReplacesWhatIsNotUtf8) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u32string expected;
+  };
+  const std::vector<Case> cases = {
+      {"ascii", "LEVEL 3", U"LEVEL 3"},
+      {"two bytes", "caf\xC3\xA9", U"caf\u00E9"},
+      {"three bytes", "\xE2\x82\xAC" "5", U"\u20AC5"},
+      {"four bytes", "\xF0\x9F\x8C\x9E!", U"\U0001F31E!"},
+      {"a sequence cut short keeps the next character", "a\xC3" "b", U"a\uFFFDb"},
+      {"cut short at the end", "a\xE2\x82", U"a\uFFFD"},
+      {"a lone continuation byte", "\x80x", U"\uFFFDx"},
+      {"an overlong form", "\xC0\xAF", U"\uFFFD"},
+      {"a surrogate", "\xED\xA0\x80", U"\uFFFD"},
+      {"past the last code point", "\xF4\x90\x80\x80", U"\uFFFD"},
+      {"an invalid lead byte", "\xFF" "a", U"\uFFFDa"},
+      {"empty", "", U""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DecodeUtf8(c.bytes), c.expected);
+  }
+}
+
+TEST(TextLayoutTest, MeasuresFromAdvancesAndKerningInProportionToTheSize) {
+  GlyphAtlas& atlas = test::SharedUiAtlas();
+  const float em = atlas.BakeEmPx();
+  const float pair = atlas.Get(U'A').advance + atlas.Kerning(U'A', U'V') + atlas.Get(U'V').advance;
+  EXPECT_LT(atlas.Kerning(U'A', U'V'), 0.0f) << "the bold face tucks V under A";
+  const float lineHeight = atlas.Ascent() - atlas.Descent() + atlas.LineGap();
+  struct Case {
+    const char* text;
+    float fontPx;
+    Vec2 expected;  // in atlas pixels at the bake size, scaled below
+  };
+  const std::vector<Case> cases = {
+      {"AV", em, {pair, atlas.Ascent() - atlas.Descent()}},
+      {"AV", 24.0f, {pair, atlas.Ascent() - atlas.Descent()}},
+      {"AV", 96.0f, {pair, atlas.Ascent() - atlas.Descent()}},
+      {"AV\nA", 48.0f, {pair, atlas.Ascent() - atlas.Descent() + lineHeight}},
+      {"A\nAV\n", 48.0f, {pair, atlas.Ascent() - atlas.Descent() + 2 * lineHeight}},  // the empty last line counts
+      {"", 48.0f, {0.0f, atlas.Ascent() - atlas.Descent()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " at " << c.fontPx);
+    const Vec2 got = MeasureText(atlas, c.text, c.fontPx);
+    EXPECT_NEAR(got.x, c.expected.x * c.fontPx / em, 1e-3f);
+    EXPECT_NEAR(got.y, c.expected.y * c.fontPx / em, 1e-3f);
+  }
+  // Bold capitals at the em size: about 0.7 em wide, the line a little over an em tall.
+  EXPECT_NEAR(MeasureText(atlas, "H", 100.0f).x, 84.0f, 10.0f);
+  EXPECT_NEAR(MeasureText(atlas, "H", 100.0f).y, 116.0f, 6.0f);
+}
+
+TEST(TextLayoutTest, TheNineAlignmentsPlaceTheBoxInsideTheRectangle) {
+  GlyphAtlas& atlas = test::SharedUiAtlas();
+  const ScreenRect rect{{100, 200}, {500, 400}};
+  const Vec2 size = MeasureText(atlas, "TAP", 40.0f);
+  struct Case {
+    Vec2 alignment;
+    float left, bottom;
+  };
+  const float midX = 300 - size.x / 2, midY = 300 - size.y / 2;
+  const std::vector<Case> cases = {
+      {{0, 1}, 100, 400 - size.y},          {{0.5f, 1}, midX, 400 - size.y}, {{1, 1}, 500 - size.x, 400 - size.y},
+      {{0, 0.5f}, 100, midY},               {{0.5f, 0.5f}, midX, midY},      {{1, 0.5f}, 500 - size.x, midY},
+      {{0, 0}, 100, 200},                   {{0.5f, 0}, midX, 200},          {{1, 0}, 500 - size.x, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.alignment.x << "," << c.alignment.y);
+    const TextLayout t = LayoutText(atlas, "TAP", 40.0f, rect, c.alignment, /*snap=*/false);
+    EXPECT_NEAR(t.box.min.x, c.left, 1e-3f);
+    EXPECT_NEAR(t.box.min.y, c.bottom, 1e-3f);
+    EXPECT_NEAR(t.box.Size().x, size.x, 1e-3f);
+    EXPECT_NEAR(t.box.Size().y, size.y, 1e-3f);
+    ASSERT_EQ(t.quads.size(), 3u);
+    // Each glyph's quad (ink plus padding) reaches past its ink by at most the padding, scaled.
+    const float pad = atlas.GetOptions().padding * t.pixelsPerTexel;
+    for (const GlyphQuad& q : t.quads) {
+      EXPECT_GE(q.rect.min.x, t.box.min.x - pad - 1.0f);
+      EXPECT_LE(q.rect.max.x, t.box.max.x + pad + 1.0f);
+      EXPECT_GE(q.rect.min.y, t.box.min.y - pad);
+      EXPECT_LE(q.rect.max.y, t.box.max.y + pad);
+    }
+    EXPECT_LT(t.quads[0].rect.max.x, t.quads[2].rect.max.x) << "left to right";
+  }
+}
+
+TEST(TextLayoutTest, LinesAlignOnTheirOwnAndOverflowAroundTheAlignmentPoint) {
+  GlyphAtlas& atlas = test::SharedUiAtlas();
+  const float px = 32.0f;
+  const float wide = MeasureText(atlas, "WWWW", px).x, narrow = MeasureText(atlas, "W", px).x;
+  const ScreenRect rect{{0, 0}, {400, 300}};
+  struct Case {
+    const char* name;
+    ScreenRect rect;
+    Vec2 alignment;
+    float firstLeft, secondLeft;  // pen start of each line
+  };
+  const std::vector<Case> cases = {
+      {"left", rect, {0, 0.5f}, 0, 0},
+      {"right", rect, {1, 0.5f}, 400 - narrow, 400 - wide},
+      {"centre", rect, {0.5f, 0.5f}, 200 - narrow / 2, 200 - wide / 2},
+      {"centred in a rectangle narrower than the text", {{190, 0}, {210, 300}}, {0.5f, 0.5f}, 200 - narrow / 2,
+       200 - wide / 2},
+      {"right of a rectangle narrower than the text", {{190, 0}, {210, 300}}, {1, 0.5f}, 210 - narrow, 210 - wide},
+  };
+  const float w = atlas.Get(U'W').min.x * px / atlas.BakeEmPx();  // the quad starts this far right of the pen
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextLayout t = LayoutText(atlas, "W\nWWWW", px, c.rect, c.alignment, false);
+    ASSERT_EQ(t.quads.size(), 5u);
+    EXPECT_NEAR(t.quads[0].rect.min.x - w, c.firstLeft, 1e-3f);
+    EXPECT_NEAR(t.quads[1].rect.min.x - w, c.secondLeft, 1e-3f);
+    // The second line sits one line height under the first.
+    const float lineHeight = (atlas.Ascent() - atlas.Descent() + atlas.LineGap()) * px / atlas.BakeEmPx();
+    EXPECT_NEAR(t.quads[0].rect.min.y - t.quads[1].rect.min.y, lineHeight, 1e-3f);
+  }
+}
+
+TEST(TextLayoutTest, QuadsSampleTheirGlyphsTexelsAndSnapToWholePixels) {
+  GlyphAtlas& atlas = test::SharedUiAtlas();
+  const TextLayout t = LayoutText(atlas, "Hi", 30.0f, {{10.3f, 10.3f}, {200.7f, 80.1f}}, {0.5f, 0.5f}, true);
+  ASSERT_EQ(t.quads.size(), 2u);
+  const GlyphAtlas::Glyph& h = atlas.Get(U'H');
+  const float n = static_cast<float>(atlas.Size());
+  EXPECT_FLOAT_EQ(t.quads[0].uvMin.x, h.x / n);
+  EXPECT_FLOAT_EQ(t.quads[0].uvMax.x, (h.x + h.w) / n);
+  EXPECT_FLOAT_EQ(t.quads[0].uvMin.y, (h.y + h.h) / n) << "the quad's bottom samples the glyph's bottom row";
+  EXPECT_FLOAT_EQ(t.quads[0].uvMax.y, h.y / n);
+  // The pen starts on a whole pixel: the quad's corner is the glyph's offset from it.
+  const float s = 30.0f / atlas.BakeEmPx();
+  const Vec2 pen = t.quads[0].rect.min - h.min * s;
+  EXPECT_NEAR(pen.x, std::round(pen.x), 1e-3f);
+  EXPECT_NEAR(pen.y, std::round(pen.y), 1e-3f);
+  EXPECT_FLOAT_EQ(t.pixelsPerTexel, s);
+  // A size that is not a number or not positive lays out nothing.
+  EXPECT_TRUE(LayoutText(atlas, "Hi", 0.0f, {{0, 0}, {10, 10}}, {0, 0}).quads.empty());
+  EXPECT_TRUE(LayoutText(atlas, "Hi", std::nanf(""), {{0, 0}, {10, 10}}, {0, 0}).quads.empty());
+}
+
+}  // namespace
+}  // namespace sk
