@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/tweens.h"
+#include "game/audio/sound_cues.h"
 #include "game/beach/equipment_controller.h"
 #include "game/flow/game_state_subscription.h"
 
@@ -135,6 +136,7 @@ void Crab::OnTriggerEnter(Collider& other) {
   TweenExtensions::KillIfPlaying(_lookAtTween);
   // The crab strikes whether or not a piece was worn.
   equipment->TakeImpact(_impactPoints);
+  SoundCues::Raise(SoundCue::Strike);
   if (Collider* trigger = _trigger.Get()) trigger->SetEnabled(false);
   _targetLook = &other.GetTransform();
   _lookAtTween = DelayedCall(this, kLookDuration, [this] { _targetLook.Reset(); });

@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/physics/collider.h"
+#include "game/audio/sound_cues.h"
 #include "game/flow/game_state_subscription.h"
 #include "game/player/player_controller.h"
 
@@ -37,6 +38,7 @@ void IceTank::Pickup(PlayerController* player) {
   if (Animator* animator = _animator.Get()) animator->SetTrigger("close");
   if (ParticleEffect* ps = _particleSystem.Get()) ps->Stop(true);
   if (player) player->DecreaseTan(_tanDecreaseAmount, _tanDecreaseDuration);
+  SoundCues::Raise(SoundCue::Drink);
 }
 
 void IceTank::OnGameStateChanged(GameState state) {

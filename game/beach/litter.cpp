@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
 #include "engine/tween/tweens.h"
+#include "game/audio/sound_cues.h"
 #include "game/beach/equipment_controller.h"
 #include "game/beach/litter_particle.h"
 #include "game/flow/game_state_subscription.h"
@@ -78,6 +79,7 @@ void Litter::OnTriggerEnter(Collider& other) {
   lifetime_.Kill();
   EquipmentController* equipment = other.GetComponent<EquipmentController>();
   if (equipment) equipment->TakeImpact(_damagablePoints);
+  SoundCues::Raise(SoundCue::Splat);
   if (LitterParticle* splat = _litterParticle.Get()) {
     Transform& s = splat->GetTransform();
     s.SetParent(equipment ? &other.GetTransform() : nullptr, true);

@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/tweens.h"
+#include "game/audio/sound_cues.h"
 #include "game/flow/game_state_subscription.h"
 #include "game/player/player_controller.h"
 
@@ -48,6 +49,7 @@ void Sunscreen::OnTriggerEnter(Collider& other) {
   _moveTween = TweenLocalPosition(&GetTransform(), Vec3(0.f), kSnapDuration);
   if (Animator* animator = _animator.Get()) animator->SetTrigger("pickup");
   player->DecreaseTan(_tanReduceAmount, _tanReduceDuration);
+  SoundCues::Raise(SoundCue::Sunscreen);
 }
 
 void Sunscreen::OnGameStateChanged(GameState state) {

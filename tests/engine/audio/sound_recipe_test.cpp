@@ -141,7 +141,8 @@ TEST(SoundRecipe, EveryShippedRecipeLoadsAsAnAsset) {
   const Case cases[] = {
       {"pickup", 0.05, 0.5},    {"crab_hit", 0.1, 0.6}, {"litter_splat", 0.1, 0.6}, {"sunscreen", 0.1, 1.0},
       {"drink", 0.1, 1.0},      {"burn", 0.2, 1.5},     {"win", 0.5, 3.0},          {"lose", 0.5, 4.0},
-      {"button_tap", 0.02, 0.2}, {"music_loop", 4.0, 20.0},
+      {"button_tap", 0.02, 0.2}, {"music_loop", 4.0, 20.0}, {"equip", 0.1, 0.8},
+      {"shade_in", 0.1, 1.0},    {"shade_out", 0.1, 1.0},
   };
   const std::string root = std::string(SK_SOURCE_ASSETS_DIR) + "/sounds/";
   for (const Case& c : cases) {
@@ -157,10 +158,10 @@ TEST(SoundRecipe, EveryShippedRecipeLoadsAsAnAsset) {
     EXPECT_LE(clip->Peak(), 1.0f);
     EXPECT_EQ(Assets::Load<SoundClip>(root + c.name).get(), clip.get()) << "loaded once and shared";
   }
-  // The music loop is whole bars: 16 beats at 132 per minute, so it loops on the beat.
+  // The music loop is whole bars: 32 beats at 100 per minute, so it loops on the beat.
   auto music = Assets::Load<SoundClip>(root + "music_loop");
   ASSERT_TRUE(music);
-  EXPECT_NEAR(music->Length(), 16 * 60.0 / 132, 1.0 / 22050);
+  EXPECT_NEAR(music->Length(), 32 * 60.0 / 100, 1.0 / 22050);
 }
 
 TEST(SoundRecipe, SoundSourceClipFieldLoadsTheAssetOrNamesTheFile) {

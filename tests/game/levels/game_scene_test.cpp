@@ -30,6 +30,7 @@
 #include "game/levels/level_source.h"
 #include "game/player/custom_character_controller.h"
 #include "game/player/player_controller.h"
+#include "tests/game/game_scene_fixture.h"
 #include "tests/game/levels/shipped_assets.h"
 
 #include <gtest/gtest.h>
@@ -40,89 +41,8 @@
 namespace sk {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class GameSceneTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Initializer::ResetForNewRun();
-    AnalyticsManager::ResetForNewRun();
-    AppCoreSettings::SetInstance(nullptr);
-    AppCoreSettings::Instance().networkManagerEnabled = false;  // tests stay off the network
-    PrefsStore::SetInstance(&store);
-    social.AttachTo(engine);
-    AnalyticsManager::SetClient(&analytics);
-    AnalyticsInitializer::SetSocialClient(&social);
-    RegisterGameScenes(engine.SceneList());
-    engine.GetInput().SetScreenSize(540, 960);
-  }
-  void TearDown() override {
-    LevelSource::ClearLevelOverride();
-    AnalyticsManager::SetClient(nullptr);
-    AnalyticsInitializer::SetSocialClient(nullptr);
-    AppCoreSettings::SetInstance(nullptr);
-    Initializer::ResetForNewRun();
-    AnalyticsManager::ResetForNewRun();
-    PrefsStore::SetInstance(nullptr);
-  }
-  // Boots until the game scene stands and waits for the first touch.
-  void BootToGame() {
-    engine.LoadScene("InitScene");
-    for (int i = 0; i < 120 && !Waiting(); ++i) engine.Frame(kFrame);
-    ASSERT_TRUE(Waiting()) << "the game scene did not come up";
-    ASSERT_NE(engine.FindAnyObjectOfType<LevelController>(), nullptr);
-  }
-  bool Waiting() {
-    GameController* c = GameController::Instance();
-    return c && engine.ActiveSceneName() == "Game" && c->GetGameState() == GameState::WaitingForInput &&
-           engine.FindAnyObjectOfType<PlayerController>() != nullptr;
-  }
-  GameState State() { return GameController::Instance()->GetGameState(); }
-  // Runs frames until the state is reached, at most `seconds` of game.
-  bool RunUntil(GameState wanted, double seconds) {
-    for (int i = 0; i < seconds * 60; ++i) {
-      engine.Frame(kFrame);
-      if (State() == wanted) return true;
-    }
-    return false;
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-  }
-  // Touches the middle of the screen and, frame by frame, drags `pixels` sideways in total.
-  void TouchAndDrag(float pixels) {
-    glm::vec2 at(270, 300);
-    engine.GetInput().PointerDown(InputState::kMousePointerId, at);
-    engine.Frame(kFrame);
-    const int steps = 10;
-    for (int i = 0; i < steps; ++i) {
-      at.x += pixels / steps;
-      engine.GetInput().PointerMove(InputState::kMousePointerId, at);
-      engine.Frame(kFrame);
-    }
-  }
-  void Release() {
-    engine.GetInput().PointerUp(InputState::kMousePointerId);
-    engine.Frame(kFrame);
-  }
-  void Tap(glm::vec2 at = glm::vec2(270, 480)) {
-    engine.GetInput().PointerDown(InputState::kMousePointerId, at);
-    engine.Frame(kFrame);
-    Release();
-  }
-  void UseLevel(const std::string& file) {
-    LevelLoadResult level = LoadLevels(test::ShippedAssets::File("levels/" + file));
-    ASSERT_TRUE(level.ok()) << level.error;
-    LevelSource::SetLevelOverride(level.levels);
-  }
-
-  test::ShippedAssets assets_;
-  Engine engine;
-  PrefsStore store;
-  EventLog events;
-  AnalyticsClient analytics{events};
-  SocialClient social{events};
-};
+using test::GameSceneTest;
+using test::kFrame;
 
 TEST_F(GameSceneTest, StartsOnTheFirstTouchAndPlaysSecondsWithoutErrorLines) {
   LogCapture log;
