@@ -69,7 +69,7 @@ void GameSounds::Unsubscribe() {
     e->OnEquip.Unsubscribe(equipToken_);
   }
   if (Engine* engine = Engine::CurrentOrNull()) {
-    if (SoundCues* cues = engine->FindSystem<SoundCues>()) cues->OnCue.Unsubscribe(cueToken_);
+    if (engine->HasSystem<SoundCues>()) engine->System<SoundCues>().OnCue.Unsubscribe(cueToken_);
   }
 }
 
