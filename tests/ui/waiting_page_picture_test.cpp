@@ -1,0 +1,163 @@
+// The shipped game scene's interface drawn offscreen at 540 x 960 on its waiting page: the title and the
+// tap hint show as outlined text where their rectangles are, inside the safe margin, nothing else is drawn
+// over the beach, and the tan meter's fill grows up its bar with the tan. The picture is kept under the
+// build folder.
+#include "app_core/analytics/analytics_initializer.h"
+#include "app_core/analytics/analytics_manager.h"
+#include "app_core/bootstrap/initializer.h"
+#include "app_core/settings/app_core_settings.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/gl.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/services/analytics_client.h"
+#include "engine/services/event_log.h"
+#include "engine/services/social_client.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+#include "game/flow/game_controller.h"
+#include "game/levels/game_scenes.h"
+#include "tests/engine/render/gl_test_context.h"
+#include "tests/game/levels/shipped_assets.h"
+#include "ui/tan_bar.h"
+
+#include <gtest/gtest.h>
+
+namespace sk {
+namespace {
+
+using sk::testing::Near;
+using sk::testing::PixelAt;
+using sk::testing::Rgba;
+
+constexpr int kW = 540, kH = 960;
+// A sand colour behind the interface, as the beach would be.
+const Rgba kSand{242, 221, 164, 255};
+
+class WaitingPagePictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Initializer::ResetForNewRun();
+    AnalyticsManager::ResetForNewRun();
+    AppCoreSettings::SetInstance(nullptr);
+    AppCoreSettings::Instance().networkManagerEnabled = false;  // tests stay off the network
+    PrefsStore::SetInstance(&store);
+    social.AttachTo(engine);
+    AnalyticsManager::SetClient(&analytics);
+    AnalyticsInitializer::SetSocialClient(&social);
+    RegisterGameScenes(engine.SceneList());
+    engine.GetInput().SetScreenSize(kW, kH);
+  }
+  void TearDown() override {
+    AnalyticsManager::SetClient(nullptr);
+    AnalyticsInitializer::SetSocialClient(nullptr);
+    AppCoreSettings::SetInstance(nullptr);
+    Initializer::ResetForNewRun();
+    AnalyticsManager::ResetForNewRun();
+    PrefsStore::SetInstance(nullptr);
+  }
+  bool BootToWaitingPage() {
+    engine.LoadScene("InitScene");
+    for (int i = 0; i < 120; ++i) {
+      engine.Frame(1.0 / 60.0);
+      GameController* c = GameController::Instance();
+      if (c && engine.ActiveSceneName() == "Game" && c->GetGameState() == GameState::WaitingForInput) return true;
+    }
+    return false;
+  }
+  std::vector<std::uint8_t> Draw(OffscreenGlContext& gl, UiRenderer& ui) {
+    glClearColor(kSand.r / 255.0f, kSand.g / 255.0f, kSand.b / 255.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui.Draw(engine, kW, kH);
+    return gl.ReadPixelsRgba();
+  }
+  // Bottom-up, as the interface places things.
+  static Rgba At(const std::vector<std::uint8_t>& px, int x, int y) { return PixelAt(px, kW, x, kH - 1 - y); }
+  ScreenRect RectOf(const char* path) { return engine.FindObject(path)->GetComponent<UiRect>()->GetScreenRect(); }
+
+  test::ShippedAssets assets_;
+  Engine engine;
+  PrefsStore store;
+  EventLog events;
+  AnalyticsClient analytics{events};
+  SocialClient social{events};
+};
+
+struct Counts {
+  int ink = 0, rim = 0, other = 0;
+};
+
+Counts CountIn(const std::vector<std::uint8_t>& px, const ScreenRect& r) {
+  Counts c;
+  for (int y = std::max(0, int(r.min.y)); y < std::min(kH, int(r.max.y)); ++y)
+    for (int x = std::max(0, int(r.min.x)); x < std::min(kW, int(r.max.x)); ++x) {
+      const Rgba p = PixelAt(px, kW, x, kH - 1 - y);
+      if (Near(p, kSand, 2)) continue;
+      if (p.r > 240 && p.g > 240 && p.b > 240) ++c.ink;
+      else if (p.r < 50 && p.g < 50 && p.b < 70) ++c.rim;
+      else ++c.other;
+    }
+  return c;
+}
+
+TEST_F(WaitingPagePictureTest, TheTitleAndTheHintAreReadableAndTheTanMeterFillsWithTheTan) {
+  SK_OPEN_GL_OR_SKIP(gl, kW, kH);
+  LogCapture log;
+  ASSERT_TRUE(assets_.File("scenes/Game.json").size() > 0);
+  ASSERT_TRUE(BootToWaitingPage()) << "the game scene did not come up";
+  UiRenderer ui;
+  ASSERT_TRUE(ui.Init(SK_SOURCE_ASSETS_DIR)) << ui.Error();
+  auto px = Draw(*gl, ui);
+  std::string error;
+  ASSERT_TRUE(WritePng(std::filesystem::path(SK_TEST_ARTIFACTS_DIR) / "waiting_page.png", kW, kH, px, error))
+      << error;
+
+  // Each label's text is white ink in a dark rim, as large as a phone needs, within the safe margin.
+  const float margin = 0.04f * kW;
+  struct Label {
+    const char* path;
+    float minFontPx;
+  };
+  for (const Label& l : {Label{"Canvas/WaitingPage/Title", 48}, Label{"Canvas/WaitingPage/Hint", 24}}) {
+    SCOPED_TRACE(l.path);
+    const ScreenRect r = RectOf(l.path);
+    const UiText* text = engine.FindObject(l.path)->GetComponent<UiText>();
+    EXPECT_GE(text->GetFontSize() * r.Size().x / engine.FindObject(l.path)->GetComponent<UiRect>()->GetSize().x,
+              l.minFontPx);
+    const Counts c = CountIn(px, r);
+    EXPECT_GT(c.ink, 1000);
+    EXPECT_GT(c.rim, 300);
+    // The text, rim and all, keeps inside the margin: the columns beside it are bare sand.
+    const Counts left = CountIn(px, {{0, r.min.y}, {margin, r.max.y}});
+    const Counts right = CountIn(px, {{kW - margin, r.min.y}, {float(kW), r.max.y}});
+    EXPECT_EQ(left.ink + left.rim + left.other, 0);
+    EXPECT_EQ(right.ink + right.rim + right.other, 0);
+  }
+
+  // The tan meter's fill rises from the bottom of its bar with the tan.
+  const ScreenRect bar = RectOf("Canvas/TanMeter");
+  const Color fillColor = engine.FindObject("Canvas/TanMeter/Fill")->GetComponent<UiImage>()->GetColor();
+  const Rgba filled{ChannelToByte(fillColor.r), ChannelToByte(fillColor.g), ChannelToByte(fillColor.b), 255};
+  const int column = static_cast<int>(bar.Center().x) + 6;  // beside the arrow's path
+  int lastTop = static_cast<int>(bar.min.y);
+  for (float tan : {0.2f, 0.5f, 0.9f}) {
+    SCOPED_TRACE(tan);
+    TanBar::Instance()->SetTan(tan);
+    px = Draw(*gl, ui);
+    int top = static_cast<int>(bar.min.y);
+    while (top < kH && Near(At(px, column, top), filled, 4)) ++top;
+    EXPECT_NEAR(top, bar.min.y + tan * bar.Size().y, 2.0f);
+    EXPECT_GT(top, lastTop);
+    EXPECT_FALSE(Near(At(px, column, top + 3), filled, 4)) << "the part above the fill is not filled";
+    lastTop = top;
+  }
+  ASSERT_TRUE(WritePng(std::filesystem::path(SK_TEST_ARTIFACTS_DIR) / "waiting_page_tan.png", kW, kH, px, error))
+      << error;
+  for (const LogLine& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
+}  // namespace
+}  // namespace sk
