@@ -135,8 +135,9 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       return 2;
     }
   }
+  std::error_code fsError;
   for (const char* scene : {kStartScene, kGameScene}) {
-    if (!std::filesystem::is_regular_file(SceneFile(scene))) {
+    if (!std::filesystem::is_regular_file(SceneFile(scene), fsError)) {
       err << "sunkiss: the game scene file '" << SceneFile(scene) << "' is missing\n";
       return 1;
     }
@@ -144,7 +145,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   // The settings name the game's first scene and its stored keys: the framework's defaults do not start
   // this game, so a missing file is said at once rather than after a start-up that never arrives.
   if (const std::string settings = Assets::FullPath(std::string("Resources/") + AppCoreSettings::ResourcesPath() + ".json");
-      !std::filesystem::is_regular_file(settings)) {
+      !std::filesystem::is_regular_file(settings, fsError)) {
     err << "sunkiss: the settings file '" << settings << "' is missing\n";
     return 1;
   }
@@ -172,7 +173,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::error_code ec;
     const std::filesystem::path dir = DataDir::Get();
     std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) {
+    if (ec || !std::filesystem::is_directory(dir, ec)) {
       if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
       err << "sunkiss: cannot create the data folder '" << dir.string() << "': " << ec.message() << "\n";
       return 2;
@@ -183,13 +184,22 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       return 2;
     }
   }
+  // The run's own analytics log, so an in-process run writes to its own data folder even when an earlier run
+  // in the same process opened the shared log elsewhere. Both logs are opened before anything else is
+  // written: one that cannot be (something other than a file in its place) refuses the run.
+  EventLog analyticsLog(DataDir::File("analytics.jsonl"));
+  if (std::string why; !analyticsLog.Open(&why)) {
+    err << "sunkiss: " << why << "\n";
+    return 2;
+  }
+  if (std::string why; !Log::SetFile(DataDir::File("sunkiss.log"), &why)) {
+    err << "sunkiss: the log file '" << DataDir::File("sunkiss.log") << "' cannot be opened for appending: " << why
+        << "\n";
+    return 2;
+  }
   Log::SetLevel(o.logLevel);
-  Log::SetFile(DataDir::File("sunkiss.log"));
   if (o.seed) Random::Seed(*o.seed);
 
-  // The run's own analytics log, so an in-process run writes to its own data folder even when an earlier run
-  // in the same process opened the shared log elsewhere.
-  EventLog analyticsLog(DataDir::File("analytics.jsonl"));
   AnalyticsClient analytics(analyticsLog);
   SocialClient social(analyticsLog);
   AnalyticsManager::SetClient(&analytics);

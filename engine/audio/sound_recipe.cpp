@@ -1,6 +1,7 @@
 #include "engine/audio/sound_recipe.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/input_file.h"
 #include "engine/serial/assets.h"
 #include "engine/serial/json_utility.h"
 
@@ -279,23 +280,13 @@ std::shared_ptr<SoundClip> SoundClipFromRecipe(const Json& json, const std::stri
 
 std::shared_ptr<SoundClip> LoadSoundRecipe(const std::string& path, std::string* error) {
   const std::string name = Assets::DisplayName(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(error, name + ": cannot read the sound recipe");
-  std::stringstream text;
-  text << in.rdbuf();
-  Json json = Json::parse(text.str(), nullptr, false);
-  if (json.is_discarded()) {
-    // Parse again with exceptions for the message that says where.
-    std::string where = "not valid JSON";
-    try {
-      Json again = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-      where = e.what();
-      // The library's "[json.exception.parse_error.101] " tag says nothing to the person fixing the file.
-      if (size_t tag = where.find("] "); where.starts_with("[json.") && tag != std::string::npos) where.erase(0, tag + 2);
-    }
-    return Fail(error, name + ": " + where);
-  }
+  std::string text;
+  const InputFileRead read = ReadInputFile(path, text);
+  if (read.status == InputFileStatus::CannotOpen || read.status == InputFileStatus::CannotRead)
+    return Fail(error, name + ": cannot read the sound recipe");
+  if (!read.ok()) return Fail(error, name + ": " + DescribeInputFileProblem(read));
+  Json json;
+  if (std::string problem; !JsonUtility::Parse(text, name, json, problem)) return Fail(error, problem);
   return SoundClipFromRecipe(json, name, std::filesystem::path(path).stem().string(), error);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/log.h"
 
+#include "engine/platform/append_file.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -9,7 +11,9 @@ namespace {
 struct LogState {
   LogLevel level = LogLevel::Info;
   bool toStderr = true;
-  FILE* file = nullptr;
+  AppendFile file;
+  std::string filePath;
+  bool fileFailing = false;
   std::vector<LogCapture*> captures;
 };
 
@@ -46,10 +50,19 @@ void Log::Write(LogLevel level, std::string_view message) {
   LogState& s = State();
   for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(message)});
   if (level < s.level) return;
-  if (s.toStderr) fmt::print(stderr, "[{}] {}\n", LogLevelName(level), message);
-  if (s.file) {
-    fmt::print(s.file, "[{}] {}\n", LogLevelName(level), message);
-    std::fflush(s.file);
+  const std::string line = fmt::format("[{}] {}\n", LogLevelName(level), message);
+  // A line the terminal cannot take (standard error closed, or on a full disk) is dropped: losing a log
+  // line must never stop the game.
+  if (s.toStderr) (void)std::fwrite(line.data(), 1, line.size(), stderr);
+  if (s.file.IsOpen()) {
+    std::string why;
+    const bool written = s.file.Append(line, why);
+    if (!written && !s.fileFailing && s.toStderr) {
+      const std::string note = fmt::format("[error] log file '{}' cannot be written: {}; its lines are lost\n",
+                                           s.filePath, why);
+      (void)std::fwrite(note.data(), 1, note.size(), stderr);
+    }
+    s.fileFailing = !written;
   }
 }
 
@@ -61,16 +74,16 @@ LogLevel Log::Level() {
 }
 void Log::SetStderr(bool on) { State().toStderr = on; }
 
-bool Log::SetFile(const std::string& path) {
+bool Log::SetFile(const std::string& path, std::string* why) {
   LogState& s = State();
-  if (s.file) {
-    std::fclose(s.file);
-    s.file = nullptr;
-  }
+  s.file.Close();
+  s.filePath = path;
+  s.fileFailing = false;
   if (path.empty()) return true;
-  s.file = std::fopen(path.c_str(), "a");
-  if (!s.file) {
-    Error("log file '{}' cannot be opened for writing", path);
+  std::string reason;
+  if (!s.file.Open(path, reason)) {
+    if (why) *why = reason;
+    else Error("log file '{}' cannot be opened for writing: {}", path, reason);
     return false;
   }
   return true;

@@ -33,8 +33,9 @@ class Log {
   static LogLevel Level();
   // Standard error is on by default; tests and tools that print their own output turn it off.
   static void SetStderr(bool on);
-  // Appends to the file; false (and an error line) when it cannot be opened. An empty path closes it.
-  static bool SetFile(const std::string& path);
+  // Appends to the file, one whole line at a time; false when it cannot be opened (only a regular file is),
+  // with the reason in `why`, or in an error line when no `why` is given. An empty path closes it.
+  static bool SetFile(const std::string& path, std::string* why = nullptr);
 
  private:
   template <class... A>

@@ -1,7 +1,10 @@
 #include "engine/fx/material.h"
 
+#include "engine/platform/input_file.h"
 #include "engine/serial/field_codecs.h"
+#include "engine/serial/json_utility.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace sk {
@@ -150,16 +153,16 @@ std::shared_ptr<Material> Material::FromJson(const Json& json, const std::string
 
 std::shared_ptr<Material> AssetTraits<Material>::Load(const std::string& fullPath, std::string& error) {
   const std::string name = Assets::DisplayName(fullPath);
-  std::ifstream in(fullPath);
-  if (!in) {
-    error = name + ": cannot open the file";
+  std::string text;
+  const InputFileRead read = ReadInputFile(fullPath, text);
+  if (!read.ok()) {
+    error = name + ": " + (read.status == InputFileStatus::CannotOpen ? "cannot open the file" : DescribeInputFileProblem(read));
     return nullptr;
   }
   Json j;
-  try {
-    j = Json::parse(in);
-  } catch (const Json::exception& e) {
-    error = name + ": not valid JSON (" + e.what() + ")";
+  if (std::string problem; !JsonUtility::Parse(text, name, j, problem)) {
+    // The place and the reason, after the file's name.
+    error = name + ": not valid JSON (" + problem.substr(std::min(problem.size(), name.size() + 2)) + ")";
     return nullptr;
   }
   return Material::FromJson(j, name, error);

@@ -1,6 +1,7 @@
 #include "engine/fx/texture.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/input_file.h"
 
 #include <cstring>
 #include <fstream>
@@ -59,12 +60,13 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path, std::string& error) {
   const std::string name = Assets::DisplayName(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = name + ": cannot open the file";
+  std::string text;
+  const InputFileRead read = ReadInputFile(path, text);
+  if (!read.ok()) {
+    error = name + ": " + (read.status == InputFileStatus::CannotOpen ? "cannot open the file" : DescribeInputFileProblem(read));
     return nullptr;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes(text.begin(), text.end());
   if (bytes.size() < sizeof kPngSignature || std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
     error = name + ": not a PNG file";
     return nullptr;

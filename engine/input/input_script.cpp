@@ -1,5 +1,7 @@
 #include "engine/input/input_script.h"
 
+#include "engine/platform/input_file.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -199,22 +201,16 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view fileN
 InputScriptResult LoadInputScript(const std::filesystem::path& path) {
   InputScriptResult result;
   const std::string name = path.string();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    result.error = fmt::format("{}: is a folder, not an input script", name);
-    return result;
+  std::string text;
+  const InputFileRead read = ReadInputFile(name, text);
+  switch (read.status) {
+    case InputFileStatus::Ok: return ParseInputScript(text, name);
+    case InputFileStatus::Folder: result.error = fmt::format("{}: is a folder, not an input script", name); break;
+    case InputFileStatus::CannotOpen: result.error = fmt::format("{}: cannot open the input script", name); break;
+    case InputFileStatus::CannotRead: result.error = fmt::format("{}: cannot read the input script", name); break;
+    default: result.error = fmt::format("{}: {}", name, DescribeInputFileProblem(read)); break;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    result.error = fmt::format("{}: cannot open the input script", name);
-    return result;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    result.error = fmt::format("{}: cannot read the input script", name);
-    return result;
-  }
-  return ParseInputScript(text, name);
+  return result;
 }
 
 InputScriptPlayer::InputScriptPlayer(std::vector<InputScriptEvent> events) : events_(std::move(events)) {

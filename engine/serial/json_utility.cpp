@@ -1,8 +1,11 @@
 #include "engine/serial/json_utility.h"
 
+#include "engine/platform/input_file.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +48,106 @@ std::string ParseErrorReason(const std::string& what) {
   return bracket != std::string::npos ? what.substr(bracket + 2) : what;
 }
 
+// Builds the document as the library's own parser does, but refuses what that parser lets through or
+// reports without a place: a key given twice in one object (the library keeps the last, silently) and a
+// number too large for a double. The first fault ends the parse.
+class StrictBuilder {
+ public:
+  explicit StrictBuilder(Json& root) : root_(root) {}
+
+  bool null() { return Value(nullptr); }
+  bool boolean(bool v) { return Value(v); }
+  bool number_integer(Json::number_integer_t v) { return Value(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Value(v); }
+  bool number_float(Json::number_float_t v, const std::string&) { return Value(v); }
+  bool string(std::string& v) { return Value(std::move(v)); }
+  bool binary(Json::binary_t& v) { return Value(std::move(v)); }
+  bool start_object(std::size_t) { return Open(Json::object()); }
+  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(std::string& k) {
+    Json& object = *stack_.back();
+    if (object.contains(k)) {
+      duplicate_ = k;
+      return false;
+    }
+    ++keys_;
+    member_ = &object[k];
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e) {
+    position_ = position;
+    token_ = token;
+    overflow_ = e.id == 406;
+    reason_ = e.what();
+    return false;
+  }
+
+  // Set after a failed parse: the key given twice, and how many keys came before it.
+  const std::string& Duplicate() const { return duplicate_; }
+  size_t KeysBefore() const { return keys_; }
+  // Else the library's fault: where it was found (characters read, the fault's own included), the token.
+  size_t Position() const { return position_; }
+  const std::string& Token() const { return token_; }
+  bool Overflow() const { return overflow_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  template <class V>
+  bool Value(V&& v) {
+    Place(Json(std::forward<V>(v)));
+    return true;
+  }
+  Json* Place(Json v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Json& top = *stack_.back();
+    if (top.is_array()) {
+      top.push_back(std::move(v));
+      return &top.back();
+    }
+    *member_ = std::move(v);
+    return member_;
+  }
+  bool Open(Json container) {
+    stack_.push_back(Place(std::move(container)));
+    return true;
+  }
+  bool Close() {
+    stack_.pop_back();
+    return true;
+  }
+
+  Json& root_;
+  std::vector<Json*> stack_;  // the open containers; a pointer into an array lives only while it is the last
+  Json* member_ = nullptr;    // where the value of the last key goes
+  std::string duplicate_;
+  size_t keys_ = 0;
+  size_t position_ = 0;
+  std::string token_;
+  bool overflow_ = false;
+  std::string reason_;
+};
+
+// Offset of the key-th object key (0-based) of the text: a string followed by a colon. Linear, no recursion.
+size_t OffsetOfKey(std::string_view text, size_t key) {
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '"') continue;
+    const size_t start = i;
+    for (++i; i < text.size() && text[i] != '"'; ++i)
+      if (text[i] == '\\') ++i;
+    size_t after = i + 1;
+    while (after < text.size() && (text[after] == ' ' || text[after] == '\t' || text[after] == '\n' || text[after] == '\r'))
+      ++after;
+    if (after < text.size() && text[after] == ':' && seen++ == key) return start;
+  }
+  return text.size();
+}
+
 }  // namespace
 
 std::string JsonUtility::Position(std::string_view text, size_t offset) {
@@ -64,13 +167,30 @@ bool JsonUtility::Parse(std::string_view text, const std::string& source, Json& 
     error = source + ": " + Position(text, deep) + ": nested deeper than " + std::to_string(kMaxDepth) + " levels";
     return false;
   }
+  // The library takes a zero byte for the end of the text and would ignore whatever follows it.
+  if (size_t zero = text.find('\0'); zero != std::string_view::npos) {
+    error = source + ": " + Position(text, zero) + ": a zero byte in the text";
+    return false;
+  }
   try {
-    out = Json::parse(text.begin(), text.end(), nullptr, true, false);
-    return true;
-  } catch (const Json::parse_error& e) {
-    // `byte` counts the characters read, the offending one included.
-    size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-    error = source + ": " + Position(text, offset) + ": " + ParseErrorReason(e.what());
+    Json doc;
+    StrictBuilder builder(doc);
+    if (Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true, false)) {
+      out = std::move(doc);
+      return true;
+    }
+    if (!builder.Duplicate().empty()) {
+      error = source + ": " + Position(text, OffsetOfKey(text, builder.KeysBefore())) + ": the key " +
+              Dump(Json(builder.Duplicate())) + " appears twice in one object";
+    } else if (builder.Overflow()) {
+      // The position is just past the number.
+      const size_t start = builder.Position() >= builder.Token().size() ? builder.Position() - builder.Token().size() : 0;
+      error = source + ": " + Position(text, start) + ": the number " + builder.Token() + " is too large";
+    } else {
+      // The position counts the characters read, the offending one included.
+      const size_t offset = builder.Position() > 0 ? builder.Position() - 1 : 0;
+      error = source + ": " + Position(text, offset) + ": " + ParseErrorReason(builder.Reason());
+    }
   } catch (const std::exception& e) {
     error = source + ": " + e.what();
   }
@@ -80,24 +200,14 @@ bool JsonUtility::Parse(std::string_view text, const std::string& source, Json& 
 
 bool JsonUtility::ReadText(const std::string& path, std::string& out, std::string& error, const std::string& source) {
   const std::string& name = source.empty() ? path : source;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = name + ": is a folder, not a file";
-    return false;
+  const InputFileRead read = ReadInputFile(path, out);
+  switch (read.status) {
+    case InputFileStatus::Ok: return true;
+    case InputFileStatus::CannotOpen: error = name + ": the file cannot be opened (" + path + ")"; break;
+    case InputFileStatus::CannotRead: error = name + ": the file cannot be read"; break;
+    default: error = name + ": " + DescribeInputFileProblem(read); break;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = name + ": the file cannot be opened (" + path + ")";
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    error = name + ": the file cannot be read";
-    return false;
-  }
-  out = std::move(s).str();
-  return true;
+  return false;
 }
 
 bool JsonUtility::ReadFile(const std::string& path, Json& out, std::string& error, const std::string& source) {

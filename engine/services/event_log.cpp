@@ -19,9 +19,7 @@ std::string Dump(const nlohmann::json& j) {
 
 }  // namespace
 
-EventLog::~EventLog() {
-  if (file_) std::fclose(file_);
-}
+EventLog::~EventLog() = default;
 
 EventLog& EventLog::Shared() {
   static EventLog log;
@@ -34,15 +32,17 @@ double EventLog::RealSecondsSinceStart() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool EventLog::Open() {
-  if (file_) return true;
+bool EventLog::Open(std::string* why) {
+  if (file_.IsOpen()) return true;
   if (path_.empty()) {
     DataDir::Ensure();  // on failure the open below names the file
     path_ = DataDir::File("analytics.jsonl");
   }
-  file_ = std::fopen(path_.c_str(), "ab");
-  if (!file_) {
-    Log::Error("event log '{}' cannot be opened for appending: {}", path_, std::strerror(errno));
+  std::string reason;
+  if (!file_.Open(path_, reason)) {
+    const std::string line = "event log '" + path_ + "' cannot be opened for appending: " + reason;
+    if (why) *why = line;
+    else Log::Error("{}", line);
     return false;
   }
   return true;
@@ -61,16 +61,18 @@ std::string EventLog::FormatLine(double time, std::initializer_list<Member> memb
 }
 
 bool EventLog::Append(std::initializer_list<Member> members) {
-  if (!file_) {
+  if (!file_.IsOpen()) {
     Log::Error("event log '{}' is not open; the event {} is not recorded", path_.empty() ? "analytics.jsonl" : path_,
                FormatLine(0, members));
     return false;
   }
   std::string line = FormatLine(clock_ ? clock_() : RealSecondsSinceStart(), members);
   line += '\n';
-  // Flushed at once: a line reported as written is in the file even if the process is killed next.
-  bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
-  if (!ok && !writeFailing_) Log::Error("event log '{}' cannot be written: {}", path_, std::strerror(errno));
+  // Written at once and whole: a line reported as written is in the file even if the process is killed next,
+  // and one that could not be written leaves no part of itself behind.
+  std::string why;
+  bool ok = file_.Append(line, why);
+  if (!ok && !writeFailing_) Log::Error("event log '{}' cannot be written: {}", path_, why);
   writeFailing_ = !ok;
   return ok;
 }

@@ -1,8 +1,11 @@
 // A log of outside-service events, one JSON object per line, appended to a file and flushed line by line,
 // so a killed process loses no line it had written. Every line opens with "time": real seconds since start
 // (the current engine's real time, the clock trace records also use, else seconds since the process first
-// asked), rounded to milliseconds; the members follow in the order given, separated by ", ".
+// asked), rounded to milliseconds; the members follow in the order given, separated by ", ". Each line is
+// written whole or not at all, and a file an earlier run left ending mid-line gets a line break first.
 #pragma once
+
+#include "engine/platform/append_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,10 +30,11 @@ class EventLog {
   // The log the analytics and social clients share by default.
   static EventLog& Shared();
 
-  // Opens for appending (creating the data folder for the default path); true when already open. False,
-  // with an error line naming the file, when it cannot be opened.
-  bool Open();
-  bool IsOpen() const { return file_ != nullptr; }
+  // Opens for appending (creating the data folder for the default path); true when already open. False when
+  // it cannot be opened (only a regular file is), with one line naming the file in `why`, or in the log when
+  // no `why` is given.
+  bool Open(std::string* why = nullptr);
+  bool IsOpen() const { return file_.IsOpen(); }
   // The file written, once opened (or as given).
   const std::string& Path() const { return path_; }
 
@@ -46,7 +50,7 @@ class EventLog {
 
  private:
   std::string path_;
-  std::FILE* file_ = nullptr;
+  AppendFile file_;
   Clock clock_;
   bool writeFailing_ = false;
 };

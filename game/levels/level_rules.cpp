@@ -100,7 +100,9 @@ const LevelPrefab* FindLevelPrefab(std::string_view name) {
     static std::map<std::string, LevelPrefab, std::less<>> scenery;
     std::lock_guard lock(mutex);
     if (auto it = scenery.find(name); it != scenery.end()) return &it->second;
-    if (!std::filesystem::is_regular_file(Assets::FullPath(PrefabPath(std::string(name))))) return nullptr;
+    // The name comes from a level file: a name no file system takes (too long, say) is simply no prefab.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Assets::FullPath(PrefabPath(std::string(name))), ec)) return nullptr;
     return &scenery.emplace(std::string(name), LevelPrefab{std::string(name), {}}).first->second;
   }
   return nullptr;
