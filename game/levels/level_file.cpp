@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <set>
 
@@ -233,9 +234,14 @@ std::string ValidateLevel(const Json& doc, const std::string& file) {
       r.what = "a second finish line; a level has exactly one";
       return r.Line();
     }
-    if (z <= 0) {
+    // The game holds positions as floats: a z that is above 0 only in double precision, or only as a float
+    // too small to be a normal number, puts the finish on the start line and ends every attempt at once.
+    if (!(static_cast<float>(z) >= std::numeric_limits<float>::min())) {
       r.field = "position";
-      r.what = fmt::format("the finish line is at the start line or behind it (z {}); it must lie ahead, z > 0", z);
+      r.what = z > 0 ? fmt::format("the finish line is at the start line (z {} is too close to 0 to tell apart); it "
+                                   "must lie ahead, z > 0",
+                                   z)
+                     : fmt::format("the finish line is at the start line or behind it (z {}); it must lie ahead, z > 0", z);
       return r.Line();
     }
   }

@@ -254,3 +254,40 @@ TEST(JsonUtility, ArbitraryBytesNeverCrash) {
 
 }  // namespace
 }  // namespace sk::jsontest
+
+namespace sk {
+namespace {
+
+// Texts the JSON library itself takes, or refuses in its own jargon without a place: each is refused here,
+// with the line and column of the fault.
+TEST(JsonUtility, ParseRefusesDuplicateKeysZeroBytesAndHugeNumbersWithTheirPlace) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string error;  // empty: the text is good
+  } cases[] = {
+      {"a key twice", R"({"a": 1, "a": 2})", R"(doc.json: line 1, column 10: the key "a" appears twice in one object)"},
+      {"twice deep inside, on line 2", "[{\"a\": 1},\n {\"b\": {\"a\": 1, \"c\": [], \"a\": 2}}]",
+       R"(doc.json: line 2, column 26: the key "a" appears twice in one object)"},
+      {"a key and its escaped spelling", R"({"ab": 1, "a\u0062": 2})",
+       R"(doc.json: line 1, column 11: the key "ab" appears twice in one object)"},
+      {"one key in sibling objects", R"([{"a": 1}, {"a": 2, "b": {"a": 3}}])", ""},
+      {"a key that is also a text value", R"({"a": "b", "b": "a"})", ""},
+      {"text after a zero byte", std::string("{}") + '\0' + "{}", "doc.json: line 1, column 3: a zero byte in the text"},
+      {"a zero byte in a text", std::string("{\"a\": \"x") + '\0' + "\"}", "doc.json: line 1, column 9: a zero byte in the text"},
+      {"a number too large", "[1,\n 1e999]", "doc.json: line 2, column 2: the number 1e999 is too large"},
+      {"a negative number too large", "{\"x\": -2e400}", "doc.json: line 1, column 7: the number -2e400 is too large"},
+      {"a number too small to hold is zero", "[1e-999]", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json j;
+    std::string error;
+    const bool ok = JsonUtility::Parse(c.text, "doc.json", j, error);
+    EXPECT_EQ(ok, c.error.empty());
+    if (!c.error.empty()) EXPECT_EQ(JsonUtility::OneLine(error), c.error);
+  }
+}
+
+}  // namespace
+}  // namespace sk

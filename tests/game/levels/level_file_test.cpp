@@ -117,6 +117,19 @@ TEST_F(LevelFileTest, BadFilesAreRefusedWithOneLineNamingFileObjectAndField) {
       {"scale out of range", Level(R"({"prefab": "Shade", "position": [1, 0, 20], "scale": [1, 1, 0]})"),
        {"object 'Shade' (objects[0])", "field 'scale'", "must be from 0.1 to 20"}},
       {"syntax", R"({"name": "Broken", "objects": [ {"prefab": "Crab",, } ]})", {"line 1, column"}},
+      {"a scenery name longer than a file name may be",
+       Level(R"({"prefab": "scenery/)" + std::string(300, 'p') + R"(", "position": [1, 0, 20]})"),
+       {"objects[0]", "field 'prefab'", "unknown prefab"}},
+      {"finish ahead only in double precision", Level(crab, R"({"prefab": "Finish", "position": [0, 0, 1e-50]})"),
+       {"object 'Finish' (objects[1])", "field 'position'", "start line"}},
+      {"finish ahead by a float denormal", Level(crab, R"({"prefab": "Finish", "position": [0, 0, 1e-40]})"),
+       {"object 'Finish' (objects[1])", "field 'position'", "start line"}},
+      {"a key given twice", Level(R"({"prefab": "Crab", "prefab": "Finish", "position": [1, 0, 20]})"),
+       {"line 1, column 55", "the key \"prefab\" appears twice"}},
+      {"text after a zero byte", Level(crab) + std::string(1, '\0') + "{\"more\": 1}",
+       {"line 1, column 126", "zero byte"}},
+      {"a number too large", Level(R"({"prefab": "Crab", "position": [1, 0, 1e999]})"),
+       {"line 1, column 74", "1e999", "too large"}},
   };
   for (const BadLevel& c : cases) {
     SCOPED_TRACE(c.title);
@@ -126,6 +139,7 @@ TEST_F(LevelFileTest, BadFilesAreRefusedWithOneLineNamingFileObjectAndField) {
     EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     EXPECT_EQ(r.error.rfind("levels/bad.json", 0), 0u) << r.error;
     for (const std::string& m : c.mentions) EXPECT_NE(r.error.find(m), std::string::npos) << m << " not in: " << r.error;
+    EXPECT_EQ(r.error.find("json.exception"), std::string::npos) << "our own words: " << r.error;
   }
 }
 
