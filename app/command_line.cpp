@@ -24,7 +24,9 @@ bool ToInt(const std::string& s, T& out) {
 const char* UsageText() {
   return "usage: sunkiss [options]\n"
          "  --headless            no window and no sound device; 1/60 s per frame, as fast as it can\n"
-         "  --size WxH            screen size in pixels (default 540x960)\n"
+         "  --size WxH            window size (default 540x960); the screen's pixels with --headless\n"
+         "  --fullscreen          start full screen (F11 toggles it in the window)\n"
+         "  --mute                start with the sound off\n"
          "  --data-dir DIR        saves and logs (default $XDG_DATA_HOME/sunkiss or ~/.local/share/sunkiss)\n"
          "  --levels PATH         a level file, or a folder of them, instead of the built-in levels\n"
          "  --script FILE         scripted input (TIME tap|down|move X Y, TIME up, TIME key NAME)\n"
@@ -37,9 +39,11 @@ const char* UsageText() {
          "  --screenshot T:PATH   save a PNG of the frame at time T\n"
          "  --log-level LEVEL     info, warning, error or off\n"
          "  --version, --help\n"
-         "With neither --seconds nor --attempts a run stops after 3 attempts or 600 s. Without --headless the\n"
-         "built-in player plays (there is no window yet). Exit status: 0 done as asked, 1 the game could not\n"
-         "start, 2 a bad option or file. docs/cli.md has the details.\n";
+         "Without --headless the game opens a window and plays on real time until the window is closed (or a\n"
+         "limit is reached); without a display it says so and the built-in player plays headless. On the\n"
+         "headless clock, with neither --seconds nor --attempts, a run stops after 3 attempts or 600 s.\n"
+         "Exit status: 0 done as asked, 1 the game could not start, 2 a bad option or file. docs/cli.md has\n"
+         "the details.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -58,6 +62,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     };
     std::string v;
     if (a == "--headless") o.headless = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--mute") o.mute = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--version") o.version = true;
     else if (a == "--help" || a == "-h") o.help = true;

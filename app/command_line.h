@@ -17,6 +17,8 @@ struct ScreenshotRequest {
 
 struct Options {
   bool headless = false;
+  bool fullscreen = false;
+  bool mute = false;
   int width = 540;
   int height = 960;
   std::string dataDir;  // empty: the default data folder

@@ -2,11 +2,13 @@
 
 #include "app/attempt_results.h"
 #include "app/command_line.h"
+#include "app/frame_driver.h"
 #include "app/frame_input.h"
 #include "app/game_trace.h"
 #include "app/trace_file.h"
 #include "app_core/analytics/analytics_initializer.h"
 #include "app_core/analytics/analytics_manager.h"
+#include "app_core/audio/audio_settings_manager.h"
 #include "app_core/bootstrap/initializer.h"
 #include "app_core/settings/app_core_settings.h"
 #include "engine/core/engine.h"
@@ -63,6 +65,8 @@ class ProcessState {
     // many times faster than real time, that would be dozens of requests a real second.
     AppCoreSettings::Instance().networkManagerEnabled = false;
   }
+  // The connectivity probe comes back for a run on real time.
+  void RestoreNetwork() { AppCoreSettings::Instance().networkManagerEnabled = network_; }
   ~ProcessState() {
     Initializer::CloseRunStore();
     Initializer::UseStoreInDataDir(false);
@@ -87,9 +91,10 @@ struct Limits {
   std::optional<int> attempts;
 };
 
-Limits LimitsOf(const Options& o) {
+// A windowed run goes on until the window is closed, unless a limit is given.
+Limits LimitsOf(const Options& o, bool windowed) {
   Limits l{o.seconds, o.attempts};
-  if (!l.seconds && !l.attempts) {
+  if (!l.seconds && !l.attempts && !windowed) {
     l.seconds = kDefaultSeconds;
     l.attempts = kDefaultAttempts;
   }
@@ -100,7 +105,7 @@ Limits LimitsOf(const Options& o) {
 
 const char* const kDataFolderName = "sunkiss";
 
-int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const WindowOpener& openWindow) {
   DataDir::SetAppName(kDataFolderName);
   const ParseResult parsed = ParseCommandLine(args);
   if (!parsed.ok()) {
@@ -206,17 +211,28 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   AnalyticsInitializer::SetSocialClient(&social);
   Initializer::UseStoreInDataDir(true);
 
-  const bool autoplay = o.autoplay || !o.headless;
-  if (!o.headless) Log::Info("sunkiss: there is no window yet; the built-in player plays headless");
   if (!o.screenshots.empty()) Log::Warning("sunkiss: --screenshot needs drawing, which this run has not; no picture is saved");
-  if (autoplay && !HasAutoplay()) Log::Warning("sunkiss: this build has no built-in player; nobody touches the screen");
-  const Limits limits = LimitsOf(o);
 
   int status = 0;
   {
     Engine engine;
     engine.GetInput().SetScreenSize(o.width, o.height);
     RegisterGameScenes(engine.SceneList());
+
+    std::unique_ptr<FrameDriver> frames;
+    if (!o.headless) {
+      std::string whyNot = "no display was found (this run opens no windows)";
+      if (openWindow) frames = openWindow(engine, o, script, whyNot);
+      if (frames) restore.RestoreNetwork();
+      else Log::Warning("sunkiss: {}; playing headless with the built-in player", whyNot);
+    }
+    const bool windowed = frames != nullptr;
+    if (!frames) frames = std::make_unique<HeadlessFrames>(engine, std::move(script));
+    // In a window a person plays; headless without --headless, the built-in player shows the game at work.
+    const bool autoplay = o.autoplay || (!o.headless && !windowed);
+    if (autoplay && !HasAutoplay()) Log::Warning("sunkiss: this build has no built-in player; nobody touches the screen");
+    const Limits limits = LimitsOf(o, windowed);
+    bool muted = !o.mute;
 
     GameTrace trace(traceFile, o.traceEvery);
     AttemptResults attempts([&out](const AttemptResult& r) { out << FormatAttemptResult(r) << std::endl; });
@@ -228,8 +244,6 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       attempts.Attach();
     });
 
-    HeadlessRunner runner(engine);
-    if (script) runner.SetScript(std::move(*script));
     std::unique_ptr<FrameInputSource> player = autoplay ? MakeAutoplay() : nullptr;
 
     if (!engine.LoadScene(kStartScene)) {
@@ -237,18 +251,25 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       status = 1;
     }
     while (status == 0) {
-      if (limits.seconds && runner.Now() + 1e-9 >= *limits.seconds) break;
+      if (limits.seconds && frames->Now() + 1e-9 >= *limits.seconds) break;
       if (limits.attempts && attempts.Count() >= *limits.attempts) break;
-      if (player) player->Feed(runner.Now() + HeadlessRunner::kFrameTime, engine.GetInput());
-      runner.RunFrame();
+      if (player) player->Feed(frames->NextFrameEnd(), engine.GetInput());
+      if (!frames->RunFrame()) break;
       trace.AfterFrame();
-      if (!gameLoaded && runner.Now() >= kGameSceneDeadline) {
+      // Mute is never stored, so --mute is said to the global sound level as soon as it exists.
+      if (!muted)
+        if (AudioSettingsLayer* sound = AudioSettingsManager::GlobalLayer()) {
+          sound->SetMute(true);
+          muted = true;
+        }
+      if (!gameLoaded && frames->Now() >= kGameSceneDeadline) {
         err << "sunkiss: the game scene '" << kGameScene << "' did not load (see " << DataDir::File("sunkiss.log")
             << ")\n";
         status = 1;
       }
     }
     engine.OnSceneLoaded.Unsubscribe(loaded);
+    frames.reset();
     // The store writes back what is pending while the engine's objects still exist.
     Initializer::CloseRunStore();
   }

@@ -1,4 +1,4 @@
-// sunkiss: the game's executable. Until the window exists, every run plays on the headless clock.
+// sunkiss: the game's executable: a window on real time, or the headless clock with --headless.
 #include "app/game_run.h"
 
 #include <iostream>
@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return sk::RunGame(args, std::cout, std::cerr);
+  return sk::RunGame(args, std::cout, std::cerr, sk::NativeWindowOpener());
 }

@@ -25,6 +25,16 @@ TEST(CommandLine, OptionsAreRead) {
   EXPECT_EQ(o.logLevel, LogLevel::Warning);
   EXPECT_EQ(o.traceEvery, 10);
   EXPECT_EQ(o.script, "s.txt");
+  EXPECT_FALSE(o.fullscreen);
+  EXPECT_FALSE(o.mute);
+}
+
+TEST(CommandLine, WindowAndSoundSwitches) {
+  auto r = ParseCommandLine({"--fullscreen", "--mute"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.fullscreen);
+  EXPECT_TRUE(r.options.mute);
+  EXPECT_FALSE(r.options.headless);
 }
 
 TEST(CommandLine, ErrorsNameTheOption) {
