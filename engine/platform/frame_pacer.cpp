@@ -7,16 +7,21 @@ namespace sk {
 double FramePacer::BeginFrame(double now) {
   if (!started_) {
     started_ = true;
-    last_ = probeStart_ = deadline_ = now;
+    last_ = deadline_ = now;
     return kFrameTime;
   }
   const double delta = std::max(now - last_, 0.0);
   last_ = std::max(last_, now);
-  if (vsync_ && !limiting_ && probeFrames_ < kSyncProbeFrames && ++probeFrames_ == kSyncProbeFrames) {
-    // A sync that paces at any rate up to 240 Hz leaves frames at least this far apart on average.
-    if ((now - probeStart_) / kSyncProbeFrames < 0.25 * kFrameTime) {
-      limiting_ = true;
-      deadline_ = now;
+  // Watched in windows of frames, each judged by how many of its frames came too soon for a sync of up to
+  // 240 Hz: a few slow frames (the start-up loads scenes) must not hide a sync that does not block.
+  if (vsync_ && !limiting_) {
+    if (delta < 0.25 * kFrameTime) ++probeShort_;
+    if (++probeFrames_ == kSyncProbeFrames) {
+      if (2 * probeShort_ > kSyncProbeFrames) {
+        limiting_ = true;
+        deadline_ = now;
+      }
+      probeFrames_ = probeShort_ = 0;
     }
   }
   return delta;

@@ -9,7 +9,8 @@ namespace sk {
 class FramePacer {
  public:
   static constexpr double kFrameTime = 1.0 / 60.0;
-  // Frames watched before a vertical sync that was granted is believed to pace them.
+  // A granted vertical sync is judged on each run of this many frames: when most of them came too soon for
+  // a display of up to 240 Hz, the sync does not block and the pacer limits frames from then on.
   static constexpr int kSyncProbeFrames = 30;
 
   explicit FramePacer(bool vsync) : vsync_(vsync), limiting_(!vsync) {}
@@ -29,8 +30,8 @@ class FramePacer {
   bool started_ = false;
   double last_ = 0;
   double deadline_ = 0;  // when the next frame may begin, while limiting
-  double probeStart_ = 0;
   int probeFrames_ = 0;
+  int probeShort_ = 0;
 };
 
 }  // namespace sk

@@ -95,7 +95,9 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::Open(std::string& error) {
   d->device_ = device;
   d->context_ = context;
   const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
-  d->name_ = std::string("OpenAL Soft (") + (spec && *spec ? spec : "default output") + ")";
+  // The default device of some back-ends is named after the library itself.
+  const std::string output = spec ? spec : "";
+  d->name_ = output.empty() || output == "OpenAL Soft" ? "OpenAL Soft" : "OpenAL Soft (" + output + ")";
   alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
   d->Check("setting up");
   return d;

@@ -23,7 +23,7 @@ class OpenAlAudioDevice final : public AudioDevice {
   OpenAlAudioDevice(const OpenAlAudioDevice&) = delete;
   OpenAlAudioDevice& operator=(const OpenAlAudioDevice&) = delete;
 
-  // "OpenAL Soft (<output device>)".
+  // "OpenAL Soft (<output device>)", or "OpenAL Soft" for an output without a name of its own.
   const char* Name() const override { return name_.c_str(); }
   VoiceId CreateVoice(SoundClipPtr clip) override;
   void DestroyVoice(VoiceId voice) override;

@@ -166,7 +166,7 @@ TEST(WindowRun, StartsTakesAClickPlaysAndClosesCleanly) {
   EXPECT_EQ(Wait(game), 0) << ReadAll(log);
   const std::string out = ReadAll(log);
   EXPECT_NE(out.find("[info] window: 540x960 pixels, "), std::string::npos) << out;
-  EXPECT_NE(out.find("[info] sound: OpenAL Soft ("), std::string::npos) << out;
+  EXPECT_NE(out.find("[info] sound: OpenAL Soft"), std::string::npos) << out;
   EXPECT_NE(out.find("attempt 1: level 1, Win"), std::string::npos) << out;
   EXPECT_EQ(out.find("no display"), std::string::npos) << out;
   // Looked at before the file is read here: a reader of a WAL file makes a -wal of its own.

@@ -48,22 +48,39 @@ TEST(FramePacer, WithoutSyncFramesWaitForTheirSixtiethOfASecond) {
 TEST(FramePacer, AGrantedSyncThatDoesNotBlockIsFoundOut) {
   struct Case {
     const char* name;
-    double frameTime;  // how far apart the frames come with the sync granted
+    std::vector<double> frameTimes;  // how far apart the frames come with the sync granted, repeated
+    int frames;
     bool limiting;
   };
   const std::vector<Case> cases = {
-      {"a 60 Hz sync paces the frames", kF, false},
-      {"so does a 144 Hz one", 1.0 / 144.0, false},
-      {"frames a millisecond apart mean the sync does not block", 0.001, true},
+      {"a 60 Hz sync paces the frames", {kF}, 300, false},
+      {"so does a 144 Hz one", {1.0 / 144.0}, 300, false},
+      {"a sync that pauses now and then (a busy machine) still paces", {kF, kF, kF, 0.001}, 300, false},
+      {"frames a millisecond apart mean the sync does not block", {0.001}, 300, true},
+      {"so they do after a slow start of a few long frames (scenes loading)",
+       {0.3, 0.3, 0.3, 0.3, 0.3, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001,
+        0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001, 0.001},
+       300, true},
+      {"and a sync that stops blocking later is found out then", {}, 0, true},
   };
   for (const Case& c : cases) {
+    std::vector<double> times = c.frameTimes;
+    int frames = c.frames;
+    if (times.empty()) {  // the last case: a minute of paced frames, then none
+      times.assign(3600, kF);
+      times.insert(times.end(), 60, 0.001);
+      frames = static_cast<int>(times.size());
+    }
     FramePacer pacer(true);
     double t = 10.0;
-    for (int i = 0; i <= FramePacer::kSyncProbeFrames; ++i, t += c.frameTime) {
-      EXPECT_FALSE(i < FramePacer::kSyncProbeFrames && pacer.Limiting()) << c.name << ": decided before the probe";
+    bool limitedEarly = false;
+    for (int i = 0; i < frames; ++i) {
       pacer.BeginFrame(t);
-      if (!pacer.Limiting()) EXPECT_EQ(pacer.WaitAfter(t + c.frameTime / 2), 0.0) << c.name;
+      if (i + 1 < FramePacer::kSyncProbeFrames && pacer.Limiting()) limitedEarly = true;
+      if (!pacer.Limiting()) EXPECT_EQ(pacer.WaitAfter(t), 0.0) << c.name;
+      t += times[static_cast<size_t>(i) % times.size()];
     }
+    EXPECT_FALSE(limitedEarly) << c.name << ": judged before a whole run of frames";
     EXPECT_EQ(pacer.Limiting(), c.limiting) << c.name;
   }
 }

@@ -81,7 +81,7 @@ TEST(OpenAlAudioDevice, PlaysOnTheNullOutputByTheEnginesClock) {
       return 1;
     }
     bool ok = true;
-    CHILD_CHECK(std::string(device->Name()).rfind("OpenAL Soft (", 0) == 0);
+    CHILD_CHECK(std::string(device->Name()).rfind("OpenAL Soft", 0) == 0);
     auto clip = SoundClip::Create("tone", 22050, 1, std::vector<float>(22050 / 2, 0.5f));  // 0.5 s
     const VoiceId a = device->CreateVoice(clip), b = device->CreateVoice(clip);
     CHILD_CHECK(a != 0 && b != 0 && a != b);
