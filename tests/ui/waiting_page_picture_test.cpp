@@ -135,6 +135,9 @@ TEST_F(WaitingPagePictureTest, TheTitleAndTheHintAreReadableAndTheTanMeterFillsW
     const Counts right = CountIn(px, {{kW - margin, r.min.y}, {float(kW), r.max.y}});
     EXPECT_EQ(left.ink + left.rim + left.other, 0);
     EXPECT_EQ(right.ink + right.rim + right.other, 0);
+    const ScreenRect meter = RectOf("Canvas/TanMeter");
+    const bool apart = r.max.y <= meter.min.y || meter.max.y <= r.min.y || r.max.x <= meter.min.x || meter.max.x <= r.min.x;
+    EXPECT_TRUE(apart) << "the label keeps clear of the tan meter";
   }
 
   // The tan meter's fill rises from the bottom of its bar with the tan.

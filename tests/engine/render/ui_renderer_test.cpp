@@ -122,6 +122,23 @@ TEST_F(UiRendererTest, TextIsWhiteInkInADarkRimInsideItsBox) {
   EXPECT_EQ(ui.DrawCalls(), 1);
 }
 
+TEST_F(UiRendererTest, ALayoutForAnotherScreenSizeIsStretchedOntoTheDrawable) {
+  // The input (and so every tap) sees 540 x 960; the drawable has twice the pixels, as a high-DPI window.
+  SK_OPEN_GL_OR_SKIP(gl, 2 * kW, 2 * kH);
+  UiRenderer ui;
+  ASSERT_TRUE(ui.Init(SK_SOURCE_ASSETS_DIR)) << ui.Error();
+  Image(Box(20, 30, 100, 40), Color(1, 0, 0, 1));
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ui.Draw(engine, 2 * kW, 2 * kH);
+  const auto px = gl->ReadPixelsRgba();
+  auto at = [&](int x, int y) { return PixelAt(px, 2 * kW, x, 2 * kH - 1 - y); };
+  EXPECT_TRUE(Near(at(42, 62), {255, 0, 0, 255}, 3)) << at(42, 62);
+  EXPECT_TRUE(Near(at(237, 137), {255, 0, 0, 255}, 3)) << at(237, 137);
+  EXPECT_TRUE(Near(at(242, 100), {0, 0, 0, 255}, 3)) << at(242, 100);
+  EXPECT_TRUE(Near(at(100, 142), {0, 0, 0, 255}, 3)) << at(100, 142);
+}
+
 TEST_F(UiRendererTest, WithoutItsShadersItSaysSoOnceAndDrawsNothing) {
   SK_OPEN_GL_OR_SKIP(gl, kW, kH);
   Image(Box(20, 30, 100, 40), Color(1, 0, 0, 1));
