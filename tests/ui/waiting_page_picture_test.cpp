@@ -1,7 +1,7 @@
-// The shipped game scene's interface drawn offscreen at 540 x 960 on its waiting page: the title and the
-// tap hint show as outlined text where their rectangles are, inside the safe margin, nothing else is drawn
-// over the beach, and the tan meter's fill grows up its bar with the tan. The picture is kept under the
-// build folder.
+// The shipped game scene's interface drawn offscreen at 540 x 960 on its waiting page: the title, the drag
+// hint and the tap hint show as outlined text where their rectangles are, inside the safe margin and clear of
+// the tan meter, whose fill grows up its bar with the tan; every text of the scene is in the font. The
+// pictures are kept under the build folder.
 #include "app_core/analytics/analytics_initializer.h"
 #include "app_core/analytics/analytics_manager.h"
 #include "app_core/bootstrap/initializer.h"
@@ -11,6 +11,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/gl.h"
 #include "engine/render/png_writer.h"
+#include "engine/render/text_layout.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/services/analytics_client.h"
 #include "engine/services/event_log.h"
@@ -121,7 +122,8 @@ TEST_F(WaitingPagePictureTest, TheTitleAndTheHintAreReadableAndTheTanMeterFillsW
     const char* path;
     float minFontPx;
   };
-  for (const Label& l : {Label{"Canvas/WaitingPage/Title", 48}, Label{"Canvas/WaitingPage/Hint", 24}}) {
+  for (const Label& l : {Label{"Canvas/WaitingPage/Title", 48}, Label{"Canvas/WaitingPage/DragHint", 48},
+                         Label{"Canvas/WaitingPage/DragCaption", 24}, Label{"Canvas/WaitingPage/Hint", 24}}) {
     SCOPED_TRACE(l.path);
     const ScreenRect r = RectOf(l.path);
     const UiText* text = engine.FindObject(l.path)->GetComponent<UiText>();
@@ -159,6 +161,11 @@ TEST_F(WaitingPagePictureTest, TheTitleAndTheHintAreReadableAndTheTanMeterFillsW
   }
   ASSERT_TRUE(WritePng(std::filesystem::path(SK_TEST_ARTIFACTS_DIR) / "waiting_page_tan.png", kW, kH, px, error))
       << error;
+  // Every character of every text in the scene, shown or not yet, is in the font (none draws as a box).
+  for (UiText* t : engine.FindObjectsOfType<UiText>(/*includeInactive=*/true))
+    for (char32_t c : DecodeUtf8(t->GetText()))
+      EXPECT_TRUE(c == U' ' || c == U'\n' || ui.Atlas()->HasGlyph(c)) << t->GetObject().Name() << " U+" << std::hex
+                                                                      << static_cast<uint32_t>(c);
   for (const LogLine& l : log.Lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
 }
 
