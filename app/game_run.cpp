@@ -26,12 +26,7 @@
 #include "game/levels/level_file.h"
 #include "game/levels/level_source.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <memory>
 #include <optional>
 
@@ -173,21 +168,10 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   ProcessState restore;
   if (!o.levels.empty()) LevelSource::SetLevelOverride(std::move(levels.levels));
   DataDir::Set(o.dataDir);
-  {
-    // Made here rather than through DataDir::Ensure, whose log line would be a second line on the terminal.
-    std::error_code ec;
-    const std::filesystem::path dir = DataDir::Get();
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir, ec)) {
-      if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
-      err << "sunkiss: cannot create the data folder '" << dir.string() << "': " << ec.message() << "\n";
-      return 2;
-    }
-    // A folder the run may not read or write would lose the run's progress and its log without a word.
-    if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
-      err << "sunkiss: cannot use the data folder '" << dir.string() << "': " << std::strerror(errno) << "\n";
-      return 2;
-    }
+  // Prepared here rather than through DataDir::Ensure, whose log line would be a second line on the terminal.
+  if (std::string error; !DataDir::Prepare(error)) {
+    err << "sunkiss: " << error << "\n";
+    return 2;
   }
   // The run's own analytics log, so an in-process run writes to its own data folder even when an earlier run
   // in the same process opened the shared log elsewhere. Both logs are opened before anything else is

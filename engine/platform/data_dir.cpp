@@ -2,7 +2,11 @@
 
 #include "engine/core/log.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -63,6 +67,23 @@ bool DataDir::Ensure() {
   }
   if (!std::filesystem::is_directory(dir, ec)) {
     Log::Error("data folder '{}' exists but is not a folder", dir);
+    return false;
+  }
+  return true;
+}
+
+bool DataDir::Prepare(std::string& error) {
+  std::error_code ec;
+  const std::filesystem::path dir = Get();
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir, ec)) {
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    error = "cannot create the data folder '" + dir.string() + "': " + ec.message();
+    return false;
+  }
+  // A folder the run may not read or write would lose the run's progress and its log without a word.
+  if (::access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
+    error = "cannot use the data folder '" + dir.string() + "': " + std::strerror(errno);
     return false;
   }
   return true;

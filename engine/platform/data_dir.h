@@ -22,6 +22,10 @@ class DataDir {
   // Creates the folder and its parents; false, with an error line naming the path, when that fails or the
   // path is taken by something that is not a folder.
   static bool Ensure();
+  // The same without a log line, for a caller that reports itself, and checked for use: false, with the
+  // reason ("cannot create the data folder '...': ...", "cannot use the data folder '...': ..."), when the
+  // folder cannot be made or may not be read and written.
+  static bool Prepare(std::string& error);
   // A path inside the folder.
   static std::string File(std::string_view name);
 };

@@ -111,5 +111,30 @@ TEST(DataDir, TheChosenFolderHoldsTheFilesAndEnsureCreatesIt) {
   EXPECT_EQ(DataDir::Get(), "/xdg/sunkiss") << "an empty choice returns to the default";
 }
 
+TEST(DataDir, PrepareMakesTheFolderOrSaysWhyNotWithoutALogLine) {
+  EnvOverride env;
+  test::TempFolder tmp;
+  test::WriteFile(tmp.File("taken"), "a file");
+  struct Case {
+    std::string path;
+    bool ok;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {tmp.File("new/nested"), true, ""},
+      {tmp.File("taken"), false, "cannot create the data folder '" + tmp.File("taken") + "'"},
+      {tmp.File("taken/below"), false, "cannot create the data folder '" + tmp.File("taken/below") + "'"},
+  };
+  for (const Case& c : cases) {
+    DataDir::Set(c.path);
+    LogCapture log;
+    std::string error;
+    EXPECT_EQ(DataDir::Prepare(error), c.ok) << c.path;
+    EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.path << ": " << error;
+    if (c.ok) EXPECT_TRUE(std::filesystem::is_directory(c.path));
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << "the caller reports: " << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace sk
