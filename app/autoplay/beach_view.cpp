@@ -6,6 +6,7 @@
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/shapes.h"
+#include "engine/serial/json.h"
 #include "engine/serial/reflect.h"
 #include "game/beach/crab.h"
 #include "game/beach/equippable_item.h"
@@ -95,8 +96,8 @@ std::optional<float> ReflectedNumber(Component& component, std::string_view fiel
   for (const FieldSlot& f : fields.fields) {
     if (field != f.name) continue;
     SaveContext ctx;
-    const Json value = f.kind->save(f.value, ctx);
-    if (value.is_number()) return value.get<float>();
+    const DataValue value = f.kind->save(f.value, ctx);
+    if (value.View().IsNumber()) return static_cast<float>(value.View().Double());
     return std::nullopt;
   }
   return std::nullopt;

@@ -22,11 +22,11 @@ namespace sk {
 // An id that may be none: saved as null or as its text.
 template <>
 struct FieldCodec<std::optional<std::string>> {
-  static Json Save(const std::optional<std::string>& v, SaveContext&) { return v ? Json(*v) : Json(nullptr); }
-  static void Load(std::optional<std::string>& v, const Json& j, LoadContext&) {
-    if (j.is_null()) v.reset();
-    else if (j.is_string()) v = j.get<std::string>();
-    else throw FieldError("expected a text or null, got " + JsonTypeName(j));
+  static DataValue Save(const std::optional<std::string>& v, SaveContext&) { return v ? DataValue(*v) : DataValue(); }
+  static void Load(std::optional<std::string>& v, DataView j, LoadContext&) {
+    if (j.IsNull()) v.reset();
+    else if (j.IsString()) v = j.Text();
+    else throw FieldError("expected a text or null, got " + j.TypeName());
   }
   static void Copy(std::optional<std::string>& d, const std::optional<std::string>& s, CopyContext&) { d = s; }
 };

@@ -1,5 +1,7 @@
 #include "app_core/data/json_client.h"
 
+#include "engine/serial/json.h"
+
 #if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
 #endif

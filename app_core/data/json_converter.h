@@ -31,7 +31,7 @@ struct JsonError : std::runtime_error {
 std::string JsonTypeDisplayName(const std::type_info& type);
 
 template <class T>
-concept EngineJsonType = requires(const T& c, T& m, const Json& cj, SaveContext& s, LoadContext& l) {
+concept EngineJsonType = requires(const T& c, T& m, DataView cj, SaveContext& s, LoadContext& l) {
   FieldCodec<T>::Save(c, s);
   FieldCodec<T>::Load(m, cj, l);
 };
@@ -145,7 +145,7 @@ const JsonTypeOps& JsonTypeOf() {
       // with replacement characters, which would read back as another value than the one written.
       o.engineWrite = [](const void* v) -> std::string {
         SaveContext ctx;
-        return FieldCodec<T>::Save(*static_cast<const T*>(v), ctx).dump();
+        return ToJsonValue(FieldCodec<T>::Save(*static_cast<const T*>(v), ctx)).dump();
       };
       o.engineRead = [](std::string_view text, void* v, std::string* error) -> bool {
         // A fresh value, so the fields the text leaves out take their construction values.
@@ -161,14 +161,14 @@ const JsonTypeOps& JsonTypeOf() {
     } else if constexpr (EngineJsonType<T>) {
       o.libraryWrite = [](const void* v) -> Json {
         SaveContext ctx;
-        return FieldCodec<T>::Save(*static_cast<const T*>(v), ctx);
+        return ToJsonValue(FieldCodec<T>::Save(*static_cast<const T*>(v), ctx));
       };
       o.libraryRead = [](const Json& j, void* v) {
         T read{};
         LoadContext ctx;
         ctx.file = "JSON";
         try {
-          FieldCodec<T>::Load(read, j, ctx);
+          FieldCodec<T>::Load(read, ViewOf(j), ctx);
           detail::RefuseReferences(ctx);
         } catch (const std::exception& e) {
           std::string field = ctx.FieldPath();

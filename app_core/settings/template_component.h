@@ -34,31 +34,33 @@ class TemplateComponent {
 
 template <class T>
 struct FieldCodec<TemplateComponent<T>> {
-  static Json Save(const TemplateComponent<T>& t, SaveContext&) {
+  static DataValue Save(const TemplateComponent<T>& t, SaveContext&) {
     if (!t.prefab_) return nullptr;
-    Json j = {{"prefab", t.prefab_.Path()}};
-    if (Component* c = dynamic_cast<Component*>(t.component_.Get())) j["component"] = c->Type().name;
+    DataValue j = DataValue::Object();
+    j.Set("prefab", t.prefab_.Path());
+    if (Component* c = dynamic_cast<Component*>(t.component_.Get())) j.Set("component", c->Type().name);
     return j;
   }
-  static void Load(TemplateComponent<T>& t, const Json& j, LoadContext& ctx) {
+  static void Load(TemplateComponent<T>& t, DataView j, LoadContext& ctx) {
     t = TemplateComponent<T>();
-    if (j.is_null()) return;
-    if (!j.is_object() || !j.contains("prefab") || !j["prefab"].is_string())
-      throw FieldError("expected {\"prefab\": \"path\", \"component\": \"Type\"}, got " + JsonTypeName(j));
-    std::string type = j.contains("component") && j["component"].is_string() ? j["component"].get<std::string>() : "";
+    if (j.IsNull()) return;
+    if (!j.IsObject() || !j.Find("prefab").IsString())
+      throw FieldError("expected {\"prefab\": \"path\", \"component\": \"Type\"}, got " + j.TypeName());
+    const std::string type = j.Find("component").IsString() ? j.Find("component").Text() : "";
+    const std::string& path = j.Find("prefab").Text();
     std::string error;
-    auto prefab = Assets::Load<Prefab>(PrefabPath(j["prefab"].get<std::string>()), &error);
+    auto prefab = Assets::Load<Prefab>(PrefabPath(path), &error);
     if (!prefab) throw FieldError(error);
     std::vector<Component*> all;
     prefab->Root().GetComponentsInChildren(all, true);
     for (Component* c : all) {
       T* wanted = dynamic_cast<T*>(c);
       if (wanted && (type.empty() || c->Type().name == type)) {
-        t = TemplateComponent<T>(Asset<Prefab>(j["prefab"].get<std::string>(), prefab), wanted);
+        t = TemplateComponent<T>(Asset<Prefab>(path, prefab), wanted);
         return;
       }
     }
-    throw FieldError("prefab '" + j["prefab"].get<std::string>() + "' has no component " +
+    throw FieldError("prefab '" + path + "' has no component " +
                      (type.empty() ? std::string("of the wanted type") : "'" + type + "' of the wanted type"));
   }
   static void Copy(TemplateComponent<T>& d, const TemplateComponent<T>& s, CopyContext&) { d = s; }

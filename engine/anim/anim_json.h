@@ -3,6 +3,7 @@
 // engine/anim.
 #pragma once
 
+#include "engine/serial/data_json.h"
 #include "engine/serial/reflect.h"
 
 #include <glm/glm.hpp>

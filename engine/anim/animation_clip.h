@@ -15,6 +15,7 @@
 // called method wants (a bool method gets int != 0).
 #pragma once
 
+#include "engine/serial/json_fwd.h"
 #include "engine/serial/reflect.h"
 
 #include <glm/glm.hpp>

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "engine/anim/animation_clip.h"
+#include "engine/serial/json_fwd.h"
 
 #include <functional>
 #include <memory>

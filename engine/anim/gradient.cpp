@@ -1,6 +1,7 @@
 #include "engine/anim/gradient.h"
 
 #include "engine/core/log.h"
+#include "engine/serial/data_json.h"
 #include "engine/serial/field_codecs.h"
 
 #include <algorithm>
@@ -66,12 +67,13 @@ Color Gradient::Evaluate(float t) const {
 
 // ---- JSON ----
 
-Json FieldCodec<Gradient>::Save(const Gradient& g, SaveContext&) {
+DataValue FieldCodec<Gradient>::Save(const Gradient& g, SaveContext&) {
   Json colors = Json::array(), alphas = Json::array();
   for (const GradientColorKey& k : g.ColorKeys())
     colors.push_back({{"color", Json::array({k.color.r, k.color.g, k.color.b})}, {"time", k.time}});
   for (const GradientAlphaKey& k : g.AlphaKeys()) alphas.push_back({{"alpha", k.alpha}, {"time", k.time}});
-  return {{"colorKeys", colors}, {"alphaKeys", alphas}, {"mode", g.Mode() == GradientMode::Fixed ? "Fixed" : "Blend"}};
+  return ToDataValue(
+      {{"colorKeys", colors}, {"alphaKeys", alphas}, {"mode", g.Mode() == GradientMode::Fixed ? "Fixed" : "Blend"}});
 }
 
 namespace {
@@ -81,7 +83,7 @@ float KeyTime(const Json& key, LoadContext& c) {
   if (it == key.end()) throw FieldError("missing 'time'");
   c.fieldPath.push_back("time");
   float t = 0;
-  FieldCodec<float>::Load(t, *it, c);
+  FieldCodec<float>::Load(t, ViewOf(*it), c);
   if (!(t >= 0.f && t <= 1.f)) throw FieldError("time " + it->dump() + " is outside 0..1");
   c.fieldPath.pop_back();
   return t;
@@ -122,7 +124,8 @@ std::vector<Key> LoadKeys(const Json& j, const char* listName, const char* value
 
 }  // namespace
 
-void FieldCodec<Gradient>::Load(Gradient& g, const Json& j, LoadContext& c) {
+void FieldCodec<Gradient>::Load(Gradient& g, DataView data, LoadContext& c) {
+  const Json& j = JsonOf(data);
   if (!j.is_object()) throw FieldError("expected a gradient object, got " + JsonTypeName(j));
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "colorKeys" && it.key() != "alphaKeys" && it.key() != "mode")
@@ -133,7 +136,7 @@ void FieldCodec<Gradient>::Load(Gradient& g, const Json& j, LoadContext& c) {
   if (auto it = j.find("colorKeys"); it != j.end()) {
     c.fieldPath.push_back("colorKeys");
     colors = LoadKeys<GradientColorKey>(*it, "colorKeys", "color", c, [&](GradientColorKey& k, const Json& v) {
-      FieldCodec<Color>::Load(k.color, v, c);
+      FieldCodec<Color>::Load(k.color, ViewOf(v), c);
       k.color.a = 1.f;
     });
     c.fieldPath.pop_back();
@@ -141,13 +144,13 @@ void FieldCodec<Gradient>::Load(Gradient& g, const Json& j, LoadContext& c) {
   if (auto it = j.find("alphaKeys"); it != j.end()) {
     c.fieldPath.push_back("alphaKeys");
     alphas = LoadKeys<GradientAlphaKey>(*it, "alphaKeys", "alpha", c,
-                                        [&](GradientAlphaKey& k, const Json& v) { FieldCodec<float>::Load(k.alpha, v, c); });
+                                        [&](GradientAlphaKey& k, const Json& v) { FieldCodec<float>::Load(k.alpha, ViewOf(v), c); });
     c.fieldPath.pop_back();
   }
   GradientMode mode = GradientMode::Blend;
   if (auto it = j.find("mode"); it != j.end()) {
     c.fieldPath.push_back("mode");
-    FieldCodec<GradientMode>::Load(mode, *it, c);
+    FieldCodec<GradientMode>::Load(mode, ViewOf(*it), c);
     c.fieldPath.pop_back();
   }
   g = Gradient(std::move(colors), std::move(alphas), mode);

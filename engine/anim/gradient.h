@@ -59,8 +59,8 @@ class Gradient {
 // Refuses more than 8 keys of a kind, an empty key list, times outside 0..1 and unknown members.
 template <>
 struct FieldCodec<Gradient> {
-  static Json Save(const Gradient& g, SaveContext&);
-  static void Load(Gradient& g, const Json& j, LoadContext&);
+  static DataValue Save(const Gradient& g, SaveContext&);
+  static void Load(Gradient& g, DataView j, LoadContext&);
   static void Copy(Gradient& d, const Gradient& s, CopyContext&) { d = s; }
 };
 

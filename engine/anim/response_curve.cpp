@@ -1,5 +1,7 @@
 #include "engine/anim/response_curve.h"
 
+#include "engine/serial/data_json.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -106,14 +108,15 @@ CurveKey LoadKey(const Json& j) {
 
 }  // namespace
 
-Json FieldCodec<ResponseCurve>::Save(const ResponseCurve& c, SaveContext&) {
+DataValue FieldCodec<ResponseCurve>::Save(const ResponseCurve& c, SaveContext&) {
   Json keys = Json::array();
   for (const CurveKey& k : c.Keys())
     keys.push_back(Json::array({k.time, k.value, SaveTangent(k.inTangent), SaveTangent(k.outTangent)}));
-  return {{"keys", keys}};
+  return ToDataValue({{"keys", keys}});
 }
 
-void FieldCodec<ResponseCurve>::Load(ResponseCurve& c, const Json& j, LoadContext& ctx) {
+void FieldCodec<ResponseCurve>::Load(ResponseCurve& c, DataView data, LoadContext& ctx) {
+  const Json& j = JsonOf(data);
   const Json* list = &j;
   if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it)

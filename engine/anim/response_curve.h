@@ -49,8 +49,8 @@ class ResponseCurve {
 
 template <>
 struct FieldCodec<ResponseCurve> {
-  static Json Save(const ResponseCurve& c, SaveContext&);
-  static void Load(ResponseCurve& c, const Json& j, LoadContext&);
+  static DataValue Save(const ResponseCurve& c, SaveContext&);
+  static void Load(ResponseCurve& c, DataView j, LoadContext&);
   static void Copy(ResponseCurve& d, const ResponseCurve& s, CopyContext&) { d = s; }
 };
 

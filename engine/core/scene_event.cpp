@@ -5,7 +5,7 @@
 
 namespace sk {
 
-bool CallMethod(Component& target, std::string_view method, const Json& argument) {
+bool CallMethod(Component& target, std::string_view method, DataView argument) {
   MethodFinder finder(method);
   target.Reflect(finder);
   if (!finder.found) {
@@ -18,25 +18,25 @@ bool CallMethod(Component& target, std::string_view method, const Json& argument
   switch (finder.info.argType) {
     case MethodArgType::None: break;
     case MethodArgType::Int:
-      fits = argument.is_number_integer();
-      if (fits) arg = argument.get<int>();
+      fits = argument.IsInteger();
+      if (fits) arg = static_cast<int>(argument.Int());
       break;
     case MethodArgType::Float:
-      fits = argument.is_number();
-      if (fits) arg = argument.get<float>();
+      fits = argument.IsNumber();
+      if (fits) arg = static_cast<float>(argument.Double());
       break;
     case MethodArgType::Bool:
-      fits = argument.is_boolean();
-      if (fits) arg = argument.get<bool>();
+      fits = argument.IsBool();
+      if (fits) arg = argument.Bool();
       break;
     case MethodArgType::Text:
-      fits = argument.is_string();
-      if (fits) arg = argument.get<std::string>();
+      fits = argument.IsString();
+      if (fits) arg = argument.Text();
       break;
   }
   if (!fits) {
     Log::Warning("object '{}': method '{}.{}' cannot take the argument {}", target.GetObject().Path(),
-                 target.Type().name, method, argument.dump());
+                 target.Type().name, method, argument.Dump());
     return false;
   }
   finder.info.call(&target, arg);

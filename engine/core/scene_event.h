@@ -12,21 +12,22 @@
 
 namespace sk {
 
+// A value kept as data, whatever it holds.
 template <>
-struct FieldCodec<Json> {
-  static Json Save(const Json& v, SaveContext&) { return v; }
-  static void Load(Json& v, const Json& j, LoadContext&) { v = j; }
-  static void Copy(Json& d, const Json& s, CopyContext&) { d = s; }
+struct FieldCodec<DataValue> {
+  static DataValue Save(const DataValue& v, SaveContext&) { return v; }
+  static void Load(DataValue& v, DataView j, LoadContext&) { v = DataValue(j); }
+  static void Copy(DataValue& d, const DataValue& s, CopyContext&) { d = s; }
 };
 
 // Calls the named method of the component; false (and a warning naming object, component and method) when
 // it has none or the argument does not fit.
-bool CallMethod(Component& target, std::string_view method, const Json& argument = nullptr);
+bool CallMethod(Component& target, std::string_view method, DataView argument = {});
 
 struct PersistentCall {
   Ref<Component> target;
   std::string method;
-  Json argument;  // null, a number, true/false or a text, as the method takes
+  DataValue argument;  // null, a number, true/false or a text, as the method takes
 
   void Reflect(FieldVisitor& v) {
     v.Field("target", target);

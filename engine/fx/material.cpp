@@ -1,6 +1,7 @@
 #include "engine/fx/material.h"
 
 #include "engine/platform/input_file.h"
+#include "engine/serial/data_json.h"
 #include "engine/serial/field_codecs.h"
 #include "engine/serial/json_utility.h"
 
@@ -92,7 +93,7 @@ Color ReadColor(const Json& j, const std::string& member) {
   Color c;
   LoadContext ctx;
   try {
-    FieldCodec<Color>::Load(c, j, ctx);
+    FieldCodec<Color>::Load(c, ViewOf(j), ctx);
   } catch (const FieldError& e) {
     throw MemberError(member + ": " + e.what());
   }

@@ -17,6 +17,7 @@
 #include "engine/core/color.h"
 #include "engine/fx/texture.h"
 #include "engine/serial/assets.h"
+#include "engine/serial/json_fwd.h"
 
 #include <cstdint>
 #include <memory>

@@ -36,15 +36,15 @@ struct ColorRange {
 
 template <>
 struct FieldCodec<FloatRange> {
-  static Json Save(const FloatRange& v, SaveContext&);
-  static void Load(FloatRange& v, const Json& j, LoadContext&);
+  static DataValue Save(const FloatRange& v, SaveContext&);
+  static void Load(FloatRange& v, DataView j, LoadContext&);
   static void Copy(FloatRange& d, const FloatRange& s, CopyContext&) { d = s; }
 };
 
 template <>
 struct FieldCodec<ColorRange> {
-  static Json Save(const ColorRange& v, SaveContext&);
-  static void Load(ColorRange& v, const Json& j, LoadContext&);
+  static DataValue Save(const ColorRange& v, SaveContext&);
+  static void Load(ColorRange& v, DataView j, LoadContext&);
   static void Copy(ColorRange& d, const ColorRange& s, CopyContext&) { d = s; }
 };
 

@@ -86,15 +86,15 @@ class Asset {
 
 template <class T>
 struct FieldCodec<Asset<T>> {
-  static Json Save(const Asset<T>& a, SaveContext&) { return a.Path().empty() ? Json(nullptr) : Json(a.Path()); }
-  static void Load(Asset<T>& a, const Json& j, LoadContext&) {
-    if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) {
+  static DataValue Save(const Asset<T>& a, SaveContext&) { return a.Path().empty() ? DataValue() : DataValue(a.Path()); }
+  static void Load(Asset<T>& a, DataView j, LoadContext&) {
+    if (j.IsNull() || (j.IsString() && j.Text().empty())) {
       a = Asset<T>();
       return;
     }
-    if (!j.is_string()) throw FieldError("expected the path of an asset (a text), got " + JsonTypeName(j));
+    if (!j.IsString()) throw FieldError("expected the path of an asset (a text), got " + j.TypeName());
     std::string error;
-    const std::string& path = j.get_ref<const std::string&>();
+    const std::string& path = j.Text();
     auto loaded = Assets::Load<T>(path, &error);
     if (!loaded) throw FieldError(error);
     a = Asset<T>(path, std::move(loaded));

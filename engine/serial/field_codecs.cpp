@@ -1,26 +1,13 @@
 #include "engine/serial/field_codecs.h"
 
 #include "engine/core/math.h"
+#include "engine/serial/data_json.h"
 #include "engine/core/scene_object.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace sk {
-
-std::string JsonTypeName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null: return "nothing (null)";
-    case Json::value_t::boolean: return "a true/false value";
-    case Json::value_t::string: return "the text " + j.dump();
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "the number " + j.dump();
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "an unreadable value";
-  }
-}
 
 double ShortestDouble(float v) {
   if (!std::isfinite(v)) return v;
@@ -41,13 +28,14 @@ std::string LoadContext::FieldPath() const {
   return s;
 }
 
-Json SaveFields(FieldLister& fields, SaveContext& c) {
+DataValue SaveFields(FieldLister& fields, SaveContext& c) {
   Json o = Json::object();
-  for (const FieldSlot& f : fields.fields) o[f.name] = f.kind->save(f.value, c);
-  return o;
+  for (const FieldSlot& f : fields.fields) o[f.name] = ToJsonValue(f.kind->save(f.value, c));
+  return ToDataValue(std::move(o));
 }
 
-void LoadFields(FieldLister& fields, const Json& j, LoadContext& c) {
+void LoadFields(FieldLister& fields, DataView data, LoadContext& c) {
+  const Json& j = JsonOf(data);
   if (!j.is_object()) throw FieldError("expected an object of fields, got " + JsonTypeName(j));
   for (auto it = j.begin(); it != j.end(); ++it) {
     const FieldSlot* slot = nullptr;
@@ -59,7 +47,7 @@ void LoadFields(FieldLister& fields, const Json& j, LoadContext& c) {
       for (const FieldSlot& f : fields.fields) known += (known.empty() ? "" : ", ") + std::string(f.name);
       throw FieldError("unknown field (known: " + (known.empty() ? std::string("none") : known) + ")");
     }
-    slot->kind->load(slot->value, it.value(), c);
+    slot->kind->load(slot->value, ViewOf(it.value()), c);
     c.fieldPath.pop_back();
   }
 }
@@ -109,7 +97,8 @@ std::string EnumTable::Names() const {
 
 namespace detail {
 
-void LoadFloats(const Json& j, float* out, int n, const char* what) {
+void LoadFloats(DataView data, float* out, int n, const char* what) {
+  const Json& j = JsonOf(data);
   if (!j.is_array() || static_cast<int>(j.size()) != n)
     throw FieldError("expected a list of " + std::to_string(n) + " " + what + ", got " + JsonTypeName(j));
   for (int i = 0; i < n; ++i) {
@@ -120,13 +109,13 @@ void LoadFloats(const Json& j, float* out, int n, const char* what) {
   }
 }
 
-Json SaveFloats(const float* v, int n) {
-  Json a = Json::array();
-  for (int i = 0; i < n; ++i) a.push_back(ShortestDouble(v[i]));
+DataValue SaveFloats(const float* v, int n) {
+  DataValue a = DataValue::Array();
+  for (int i = 0; i < n; ++i) a.PushBack(ShortestDouble(v[i]));
   return a;
 }
 
-Json SaveQuat(const glm::quat& q) {
+DataValue SaveQuat(const glm::quat& q) {
   glm::vec3 e = EulerAngles(q);
   // Angles a hair off a round value (89.99999) are saved round when that is still the same rotation, so files
   // stay readable and do not drift from save to save.
@@ -135,12 +124,12 @@ Json SaveQuat(const glm::quat& q) {
     if (rounded[i] >= 360.f) rounded[i] -= 360.f;
   if (QuatAngle(Euler(rounded), q) <= 1e-3f) e = rounded;
   // Euler angles read back to the same rotation only up to rounding; keep the quaternion when that matters.
-  if (QuatAngle(Euler(e), q) > 1e-3f) return Json::array({q.x, q.y, q.z, q.w});
+  if (QuatAngle(Euler(e), q) > 1e-3f) return ToDataValue(Json::array({q.x, q.y, q.z, q.w}));
   return SaveFloats(&e[0], 3);
 }
 
-void LoadQuat(glm::quat& q, const Json& j) {
-  if (j.is_array() && j.size() == 4) {
+void LoadQuat(glm::quat& q, DataView j) {
+  if (j.IsArray() && j.Size() == 4) {
     float v[4];
     LoadFloats(j, v, 4, "numbers");
     glm::quat r(v[3], v[0], v[1], v[2]);
@@ -154,7 +143,7 @@ void LoadQuat(glm::quat& q, const Json& j) {
   q = Euler(e);
 }
 
-Json SaveReference(const Object* target, SaveContext& c) {
+DataValue SaveReference(const Object* target, SaveContext& c) {
   if (!target) return nullptr;
   const SceneObject* o = dynamic_cast<const SceneObject*>(target);
   const Component* comp = nullptr;
@@ -165,13 +154,15 @@ Json SaveReference(const Object* target, SaveContext& c) {
   }
   std::string path = c.pathOf ? c.pathOf(o) : std::string();
   if (path.empty()) return nullptr;  // outside the file: references cannot leave it
-  Json r = {{"ref", path}};
-  if (comp) r["component"] = comp->Type().name;
+  DataValue r = DataValue::Object();
+  r.Set("ref", path);
+  if (comp) r.Set("component", comp->Type().name);
   return r;
 }
 
-void LoadReference(const Json& j, LoadContext& c, const char* wanted, bool wantsObject,
+void LoadReference(DataView data, LoadContext& c, const char* wanted, bool wantsObject,
                    std::function<bool(Object*)> assign) {
+  const Json& j = JsonOf(data);
   if (j.is_null()) {
     assign(nullptr);
     return;
@@ -193,11 +184,12 @@ void LoadReference(const Json& j, LoadContext& c, const char* wanted, bool wants
 
 }  // namespace detail
 
-Json FieldCodec<Color>::Save(const Color& c, SaveContext&) {
-  return Json::array({ShortestDouble(c.r), ShortestDouble(c.g), ShortestDouble(c.b), ShortestDouble(c.a)});
+DataValue FieldCodec<Color>::Save(const Color& c, SaveContext&) {
+  return ToDataValue(Json::array({ShortestDouble(c.r), ShortestDouble(c.g), ShortestDouble(c.b), ShortestDouble(c.a)}));
 }
 
-void FieldCodec<Color>::Load(Color& c, const Json& j, LoadContext&) {
+void FieldCodec<Color>::Load(Color& c, DataView data, LoadContext&) {
+  const Json& j = JsonOf(data);
   if (j.is_string()) {
     if (!ParseHtmlColor(j.get_ref<const std::string&>(), c))
       throw FieldError("expected a colour like \"#RRGGBB\" or [r, g, b, a], got " + JsonTypeName(j));
@@ -205,12 +197,12 @@ void FieldCodec<Color>::Load(Color& c, const Json& j, LoadContext&) {
   }
   if (j.is_array() && j.size() == 3) {
     float v[3];
-    detail::LoadFloats(j, v, 3, "colour components");
+    detail::LoadFloats(data, v, 3, "colour components");
     c = Color(v[0], v[1], v[2], 1.f);
     return;
   }
   float v[4];
-  detail::LoadFloats(j, v, 4, "colour components");
+  detail::LoadFloats(data, v, 4, "colour components");
   c = Color(v[0], v[1], v[2], v[3]);
 }
 

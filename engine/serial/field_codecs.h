@@ -1,4 +1,4 @@
-// Codecs for the engine's value types and object references. Vectors are JSON arrays; rotations are Euler
+// Codecs for the engine's value types and object references. Vectors are lists of numbers; rotations are Euler
 // angles in degrees [x, y, z] (a 4-element array is read as a quaternion x, y, z, w); colours are [r, g, b, a]
 // or "#RRGGBB[AA]" text; references are {"ref": "Path/To/Object", "component": "Type"} inside the same file.
 #pragma once
@@ -15,36 +15,36 @@ template <class T>
 class Ref;
 
 namespace detail {
-void LoadFloats(const Json& j, float* out, int n, const char* what);
-Json SaveFloats(const float* v, int n);
-Json SaveQuat(const glm::quat& q);
-void LoadQuat(glm::quat& q, const Json& j);
+void LoadFloats(DataView j, float* out, int n, const char* what);
+DataValue SaveFloats(const float* v, int n);
+DataValue SaveQuat(const glm::quat& q);
+void LoadQuat(glm::quat& q, DataView j);
 // The saved form of a reference to an object (or to a component: its object's path and its type).
-Json SaveReference(const Object* target, SaveContext& c);
+DataValue SaveReference(const Object* target, SaveContext& c);
 // Records a fixup; `assign` gets the resolved object (the SceneObject, or the component named or found).
-void LoadReference(const Json& j, LoadContext& c, const char* wanted, bool wantsObject,
+void LoadReference(DataView j, LoadContext& c, const char* wanted, bool wantsObject,
                    std::function<bool(Object*)> assign);
 }  // namespace detail
 
 template <glm::length_t N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
   using V = glm::vec<N, float, glm::defaultp>;
-  static Json Save(const V& v, SaveContext&) { return detail::SaveFloats(&v[0], N); }
-  static void Load(V& v, const Json& j, LoadContext&) { detail::LoadFloats(j, &v[0], N, "numbers"); }
+  static DataValue Save(const V& v, SaveContext&) { return detail::SaveFloats(&v[0], N); }
+  static void Load(V& v, DataView j, LoadContext&) { detail::LoadFloats(j, &v[0], N, "numbers"); }
   static void Copy(V& d, const V& s, CopyContext&) { d = s; }
 };
 
 template <>
 struct FieldCodec<glm::quat> {
-  static Json Save(const glm::quat& q, SaveContext&) { return detail::SaveQuat(q); }
-  static void Load(glm::quat& q, const Json& j, LoadContext&) { detail::LoadQuat(q, j); }
+  static DataValue Save(const glm::quat& q, SaveContext&) { return detail::SaveQuat(q); }
+  static void Load(glm::quat& q, DataView j, LoadContext&) { detail::LoadQuat(q, j); }
   static void Copy(glm::quat& d, const glm::quat& s, CopyContext&) { d = s; }
 };
 
 template <>
 struct FieldCodec<Color> {
-  static Json Save(const Color& c, SaveContext&);
-  static void Load(Color& c, const Json& j, LoadContext&);
+  static DataValue Save(const Color& c, SaveContext&);
+  static void Load(Color& c, DataView j, LoadContext&);
   static void Copy(Color& d, const Color& s, CopyContext&) { d = s; }
 };
 
@@ -52,8 +52,8 @@ class SceneObject;
 
 template <class T>
 struct FieldCodec<Ref<T>> {
-  static Json Save(const Ref<T>& r, SaveContext& c) { return detail::SaveReference(r.Get(), c); }
-  static void Load(Ref<T>& r, const Json& j, LoadContext& c) {
+  static DataValue Save(const Ref<T>& r, SaveContext& c) { return detail::SaveReference(r.Get(), c); }
+  static void Load(Ref<T>& r, DataView j, LoadContext& c) {
     r.Reset();
     Ref<T>* slot = &r;
     detail::LoadReference(j, c, TypeName(), std::is_same_v<T, SceneObject>, [slot](Object* o) {

@@ -3,7 +3,9 @@
 // input, whatever the bytes: every failure is a one-line message.
 #pragma once
 
+#include "engine/serial/data_json.h"
 #include "engine/serial/field_codecs.h"
+#include "engine/serial/json.h"
 #include "engine/serial/reflect.h"
 
 #include <exception>
@@ -31,7 +33,7 @@ class JsonUtility {
   template <class T>
   static std::string ToJson(const T& value) {
     SaveContext ctx;
-    Json j = FieldCodec<T>::Save(value, ctx);
+    Json j = ToJsonValue(FieldCodec<T>::Save(value, ctx));
     return Dump(j);
   }
 
@@ -46,7 +48,7 @@ class JsonUtility {
     LoadContext ctx;
     ctx.file = "JSON";
     try {
-      FieldCodec<T>::Load(copy, j, ctx);
+      FieldCodec<T>::Load(copy, ViewOf(j), ctx);
     } catch (const std::exception& e) {
       return Fail(error, FieldMessage(ctx, e.what()));
     }

@@ -1,12 +1,11 @@
 // Reflection of serialised fields and named methods. A type lists its fields once, in Reflect(FieldVisitor&);
-// the same list drives loading from JSON, saving, the field copy of Instantiate and the readable dump. Each
-// field type has a FieldCodec that knows how to save, load and copy it; new field types (gradients, curves,
-// asset kinds) add a codec specialisation next to their own type.
+// the same list drives loading from data files, saving, the field copy of Instantiate and the readable dump.
+// Each field type has a FieldCodec that knows how to save it to a DataValue, load it from a DataView and copy
+// it; new field types (gradients, curves, asset kinds) add a codec specialisation next to their own type.
 #pragma once
 
 #include "engine/core/object.h"
-
-#include <nlohmann/json.hpp>
+#include "engine/serial/data_value.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,7 +22,6 @@
 
 namespace sk {
 
-using Json = nlohmann::json;
 class SceneObject;
 class Component;
 
@@ -64,20 +62,20 @@ struct CopyContext {
 };
 
 struct FieldKind {
-  Json (*save)(const void* value, SaveContext& ctx);
-  void (*load)(void* value, const Json& json, LoadContext& ctx);
+  DataValue (*save)(const void* value, SaveContext& ctx);
+  void (*load)(void* value, DataView data, LoadContext& ctx);
   void (*copy)(void* dst, const void* src, CopyContext& ctx);
 };
 
 template <class T, class Enable = void>
-struct FieldCodec;  // specialise: static Json Save(const T&, SaveContext&); static void Load(T&, const Json&,
+struct FieldCodec;  // specialise: static DataValue Save(const T&, SaveContext&); static void Load(T&, DataView,
                     // LoadContext&); static void Copy(T& dst, const T& src, CopyContext&)
 
 template <class T>
 const FieldKind& KindOf() {
   static const FieldKind kind{
       [](const void* v, SaveContext& c) { return FieldCodec<T>::Save(*static_cast<const T*>(v), c); },
-      [](void* v, const Json& j, LoadContext& c) { FieldCodec<T>::Load(*static_cast<T*>(v), j, c); },
+      [](void* v, DataView j, LoadContext& c) { FieldCodec<T>::Load(*static_cast<T*>(v), j, c); },
       [](void* d, const void* s, CopyContext& c) { FieldCodec<T>::Copy(*static_cast<T*>(d), *static_cast<const T*>(s), c); },
   };
   return kind;
@@ -211,35 +209,35 @@ struct EnumInfo;  // specialised by SK_ENUM / SK_FLAGS
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
-  static Json Save(const T& v, SaveContext&) {
+  static DataValue Save(const T& v, SaveContext&) {
     const EnumTable& t = EnumInfo<T>::Table();
     long long n = static_cast<long long>(v);
     if (const char* name = t.NameOf(n)) return name;
     if (t.flags) {
-      Json list = Json::array();
+      DataValue list = DataValue::Array();
       for (auto& [name, bit] : t.entries)
-        if (bit != 0 && (n & bit) == bit) list.push_back(name);
+        if (bit != 0 && (n & bit) == bit) list.PushBack(name);
       return list;
     }
     return n;
   }
-  static void Load(T& v, const Json& j, LoadContext&) {
+  static void Load(T& v, DataView j, LoadContext&) {
     const EnumTable& t = EnumInfo<T>::Table();
     long long n = 0;
-    if (j.is_number_integer()) {
-      n = j.get<long long>();
-    } else if (j.is_string()) {
-      if (!t.ValueOf(j.get_ref<const std::string&>(), n))
-        throw FieldError("unknown value '" + j.get<std::string>() + "' (one of: " + t.Names() + ")");
-    } else if (j.is_array() && t.flags) {
-      for (const Json& e : j) {
+    if (j.IsInteger()) {
+      n = j.Int();
+    } else if (j.IsString()) {
+      if (!t.ValueOf(j.Text(), n)) throw FieldError("unknown value '" + j.Text() + "' (one of: " + t.Names() + ")");
+    } else if (j.IsArray() && t.flags) {
+      for (size_t i = 0; i < j.Size(); ++i) {
+        DataView e = j.At(i);
         long long bit = 0;
-        if (!e.is_string() || !t.ValueOf(e.get_ref<const std::string&>(), bit))
-          throw FieldError("unknown flag " + e.dump() + " (one of: " + t.Names() + ")");
+        if (!e.IsString() || !t.ValueOf(e.Text(), bit))
+          throw FieldError("unknown flag " + e.Dump() + " (one of: " + t.Names() + ")");
         n |= bit;
       }
     } else {
-      throw FieldError("expected one of: " + t.Names() + ", got " + j.dump());
+      throw FieldError("expected one of: " + t.Names() + ", got " + j.Dump());
     }
     v = static_cast<T>(n);
   }
@@ -248,49 +246,48 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 
 // ---- plain values ----
 
-std::string JsonTypeName(const Json& j);
 // The double whose shortest text is the float's shortest text: 0.1f saves as 0.1, not 0.10000000149011612.
 double ShortestDouble(float v);
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
-  static Json Save(const T& v, SaveContext&) {
+  static DataValue Save(const T& v, SaveContext&) {
     // A float saved as its shortest decimal text reads back to the same float and keeps files readable.
     if constexpr (std::is_same_v<T, float>) return ShortestDouble(v);
     else return v;
   }
-  static void Load(T& v, const Json& j, LoadContext&) {
+  static void Load(T& v, DataView j, LoadContext&) {
     if constexpr (std::is_same_v<T, bool>) {
-      if (!j.is_boolean()) throw FieldError("expected true or false, got " + JsonTypeName(j));
-      v = j.get<bool>();
+      if (!j.IsBool()) throw FieldError("expected true or false, got " + j.TypeName());
+      v = j.Bool();
     } else if constexpr (std::is_integral_v<T>) {
-      if (j.is_number_integer()) {
+      if (j.IsInteger()) {
         if constexpr (std::is_signed_v<T>) {
-          if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<T>::max()))
-            throw FieldError("number " + j.dump() + " is out of range");
-          long long n = j.get<long long>();
+          if (j.IsUnsigned() && j.Uint() > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+            throw FieldError("number " + j.Dump() + " is out of range");
+          long long n = j.Int();
           if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
-            throw FieldError("number " + j.dump() + " is out of range");
+            throw FieldError("number " + j.Dump() + " is out of range");
           v = static_cast<T>(n);
         } else {
-          if (!j.is_number_unsigned() || j.get<uint64_t>() > std::numeric_limits<T>::max())
-            throw FieldError("number " + j.dump() + " is out of range");
-          v = static_cast<T>(j.get<uint64_t>());
+          if (!j.IsUnsigned() || j.Uint() > std::numeric_limits<T>::max())
+            throw FieldError("number " + j.Dump() + " is out of range");
+          v = static_cast<T>(j.Uint());
         }
-      } else if (j.is_number_float() && std::isfinite(j.get<double>()) && std::trunc(j.get<double>()) == j.get<double>()) {
+      } else if (j.IsFloat() && std::isfinite(j.Double()) && std::trunc(j.Double()) == j.Double()) {
         // 3.0 written by a tool that prints every number as a float is still the whole number 3.
-        double d = j.get<double>();
+        double d = j.Double();
         if (d < static_cast<double>(std::numeric_limits<T>::min()) || d > static_cast<double>(std::numeric_limits<T>::max()))
-          throw FieldError("number " + j.dump() + " is out of range");
+          throw FieldError("number " + j.Dump() + " is out of range");
         v = static_cast<T>(d);
       } else {
-        throw FieldError("expected a whole number, got " + JsonTypeName(j));
+        throw FieldError("expected a whole number, got " + j.TypeName());
       }
     } else {
-      if (!j.is_number()) throw FieldError("expected a number, got " + JsonTypeName(j));
-      double d = j.get<double>();
+      if (!j.IsNumber()) throw FieldError("expected a number, got " + j.TypeName());
+      double d = j.Double();
       if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
-        throw FieldError("number " + j.dump() + " is out of range");
+        throw FieldError("number " + j.Dump() + " is out of range");
       v = static_cast<T>(d);
     }
   }
@@ -299,27 +296,27 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
 
 template <>
 struct FieldCodec<std::string> {
-  static Json Save(const std::string& v, SaveContext&) { return v; }
-  static void Load(std::string& v, const Json& j, LoadContext&) {
-    if (!j.is_string()) throw FieldError("expected a text, got " + JsonTypeName(j));
-    v = j.get<std::string>();
+  static DataValue Save(const std::string& v, SaveContext&) { return v; }
+  static void Load(std::string& v, DataView j, LoadContext&) {
+    if (!j.IsString()) throw FieldError("expected a text, got " + j.TypeName());
+    v = j.Text();
   }
   static void Copy(std::string& d, const std::string& s, CopyContext&) { d = s; }
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-  static Json Save(const std::vector<T>& v, SaveContext& c) {
-    Json a = Json::array();
-    for (const T& e : v) a.push_back(FieldCodec<T>::Save(e, c));
+  static DataValue Save(const std::vector<T>& v, SaveContext& c) {
+    DataValue a = DataValue::Array();
+    for (const T& e : v) a.PushBack(FieldCodec<T>::Save(e, c));
     return a;
   }
-  static void Load(std::vector<T>& v, const Json& j, LoadContext& c) {
-    if (!j.is_array()) throw FieldError("expected a list, got " + JsonTypeName(j));
-    std::vector<T> out(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+  static void Load(std::vector<T>& v, DataView j, LoadContext& c) {
+    if (!j.IsArray()) throw FieldError("expected a list, got " + j.TypeName());
+    std::vector<T> out(j.Size());
+    for (size_t i = 0; i < j.Size(); ++i) {
       c.fieldPath.push_back("[" + std::to_string(i) + "]");
-      FieldCodec<T>::Load(out[i], j[i], c);
+      FieldCodec<T>::Load(out[i], j.At(i), c);
       c.fieldPath.pop_back();
     }
     v = std::move(out);
@@ -330,21 +327,21 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
-// ---- nested reflected structs: a JSON object of their fields; missing fields keep their defaults ----
+// ---- nested reflected structs: an object of their fields; missing fields keep their defaults ----
 
-Json SaveFields(FieldLister& fields, SaveContext& c);
+DataValue SaveFields(FieldLister& fields, SaveContext& c);
 // Throws FieldError naming the unknown field; nested names are pushed on c.fieldPath.
-void LoadFields(FieldLister& fields, const Json& j, LoadContext& c);
+void LoadFields(FieldLister& fields, DataView j, LoadContext& c);
 void CopyFields(FieldLister& dst, FieldLister& src, CopyContext& c);
 
 template <Reflectable T>
 struct FieldCodec<T> {
-  static Json Save(const T& v, SaveContext& c) {
+  static DataValue Save(const T& v, SaveContext& c) {
     FieldLister l;
     const_cast<T&>(v).Reflect(l);
     return SaveFields(l, c);
   }
-  static void Load(T& v, const Json& j, LoadContext& c) {
+  static void Load(T& v, DataView j, LoadContext& c) {
     FieldLister l;
     v.Reflect(l);
     LoadFields(l, j, c);

@@ -167,13 +167,13 @@ class Builder {
     if (j.contains("position"))
       Value(where, "position", [&] {
         glm::vec3 v;
-        detail::LoadFloats(j["position"], &v[0], 3, "numbers");
+        detail::LoadFloats(ViewOf(j["position"]), &v[0], 3, "numbers");
         t.SetLocalPosition(v);
       });
     if (j.contains("rotation"))
       Value(where, "rotation", [&] {
         glm::quat q;
-        detail::LoadQuat(q, j["rotation"]);
+        detail::LoadQuat(q, ViewOf(j["rotation"]));
         t.SetLocalRotation(q);
       });
     if (j.contains("scale"))
@@ -181,10 +181,10 @@ class Builder {
         const Json& s = j["scale"];
         glm::vec3 v;
         if (s.is_number()) {
-          detail::LoadFloats(Json::array({s}), &v[0], 1, "numbers");
+          detail::LoadFloats(ViewOf(Json::array({s})), &v[0], 1, "numbers");
           v = glm::vec3(v[0]);
         } else {
-          detail::LoadFloats(s, &v[0], 3, "numbers (or one for all axes)");
+          detail::LoadFloats(ViewOf(s), &v[0], 3, "numbers (or one for all axes)");
         }
         t.SetLocalScale(v);
       });
@@ -326,11 +326,11 @@ Json SaveObject(const SceneObject& o, SaveContext& ctx) {
   if (!o.ActiveSelf()) j["active"] = false;
   const Transform& t = o.GetTransform();
   glm::vec3 p = t.LocalPosition();
-  if (p != glm::vec3(0.f)) j["position"] = detail::SaveFloats(&p[0], 3);
+  if (p != glm::vec3(0.f)) j["position"] = ToJsonValue(detail::SaveFloats(&p[0], 3));
   glm::quat q = t.LocalRotation();
-  if (q != glm::quat(1, 0, 0, 0)) j["rotation"] = detail::SaveQuat(q);
+  if (q != glm::quat(1, 0, 0, 0)) j["rotation"] = ToJsonValue(detail::SaveQuat(q));
   glm::vec3 s = t.LocalScale();
-  if (s != glm::vec3(1.f)) j["scale"] = s.x == s.y && s.y == s.z ? Json(s.x) : detail::SaveFloats(&s[0], 3);
+  if (s != glm::vec3(1.f)) j["scale"] = s.x == s.y && s.y == s.z ? Json(s.x) : ToJsonValue(detail::SaveFloats(&s[0], 3));
 
   Json components = Json::array();
   for (auto& c : o.Components()) {
@@ -343,7 +343,7 @@ Json SaveObject(const SceneObject& o, SaveContext& ctx) {
     if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->IsEnabled()) cj["enabled"] = false;
     FieldLister fields;
     c->Reflect(fields);
-    Json fj = SaveFields(fields, ctx);
+    Json fj = SaveFieldsJson(fields, ctx);
     if (!fj.empty()) cj["fields"] = std::move(fj);
     components.push_back(std::move(cj));
   }

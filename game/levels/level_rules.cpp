@@ -1,6 +1,7 @@
 #include "game/levels/level_rules.h"
 
 #include "engine/serial/assets.h"
+#include "engine/serial/json.h"
 #include "engine/serial/prefab.h"
 #include "game/beach/equippable_point_type.h"
 #include "game/beach/ice_tank.h"

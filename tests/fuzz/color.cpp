@@ -2,6 +2,7 @@
 // separate reading of them), leaves the colour untouched otherwise, and what it reads writes back as the same
 // bytes. The 8-bit conversion takes any float bits, and the colour field codec takes any JSON value.
 #include "engine/core/color.h"
+#include "engine/serial/data_json.h"
 #include "engine/serial/field_codecs.h"
 #include "engine/serial/json_utility.h"
 #include "fuzz_support.h"
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadContext ctx;
     ctx.file = "fuzz";
     try {
-      FieldCodec<Color>::Load(c, j, ctx);
+      FieldCodec<Color>::Load(c, ViewOf(j), ctx);
       SaveContext save;
       Color again;
       FieldCodec<Color>::Load(again, FieldCodec<Color>::Save(c, save), ctx);

@@ -84,7 +84,7 @@ class FuzzKinds : public Behaviour {
   FloatRange range;
   ColorRange colors;
   SceneEvent onPoke;
-  Json extra;
+  DataValue extra;
   Asset<Prefab> spawn;
   void Reflect(FieldVisitor& v) override {
     v.Field("flag", flag);

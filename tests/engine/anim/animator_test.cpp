@@ -2,6 +2,7 @@
 // consumption, playing a state at a normalised time, speeds, unknown names, and the graph as a field.
 #include "tests/engine/anim/animator_test_util.h"
 
+#include "engine/serial/data_json.h"
 #include "engine/serial/field_codecs.h"
 
 namespace sk::anim_test {

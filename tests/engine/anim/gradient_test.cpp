@@ -1,6 +1,7 @@
 // Gradient values at, between and outside keys in both modes, and its JSON form.
 #include "engine/anim/gradient.h"
 #include "engine/core/log.h"
+#include "engine/serial/data_json.h"
 
 #include <gtest/gtest.h>
 
@@ -67,8 +68,8 @@ TEST(Gradient, LoadsSavesAndRefusesBadJson) {
   LoadContext ctx;
   Gradient g;
   FieldCodec<Gradient>::Load(g,
-                             Json::parse(R"({"colorKeys": [{"color": "#FF0000", "time": 0}, {"color": [0, 0, 1], "time": 1}],
-                                             "alphaKeys": [{"alpha": 0.5, "time": 0}], "mode": "Blend"})"),
+                             ViewOf(Json::parse(R"({"colorKeys": [{"color": "#FF0000", "time": 0}, {"color": [0, 0, 1], "time": 1}],
+                                             "alphaKeys": [{"alpha": 0.5, "time": 0}], "mode": "Blend"})")),
                              ctx);
   ExpectColor(g.Evaluate(0.5f), {0.5f, 0, 0.5f, 0.5f}, "loaded gradient");
 
@@ -78,7 +79,7 @@ TEST(Gradient, LoadsSavesAndRefusesBadJson) {
   EXPECT_EQ(back, g);
 
   Gradient partial;
-  FieldCodec<Gradient>::Load(partial, Json::parse(R"({"mode": "Fixed"})"), ctx);
+  FieldCodec<Gradient>::Load(partial, ViewOf(Json::parse(R"({"mode": "Fixed"})")), ctx);
   EXPECT_EQ(partial.Mode(), GradientMode::Fixed);
   ExpectColor(partial.Evaluate(0.5f), Color::White, "missing key lists keep the default");
 
@@ -103,7 +104,7 @@ TEST(Gradient, LoadsSavesAndRefusesBadJson) {
     Gradient x;
     LoadContext c;
     try {
-      FieldCodec<Gradient>::Load(x, Json::parse(b.json), c);
+      FieldCodec<Gradient>::Load(x, ViewOf(Json::parse(b.json)), c);
       ADD_FAILURE() << "accepted " << b.json;
     } catch (const FieldError& e) {
       EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();

@@ -1,5 +1,6 @@
 // Response curve values at, between and outside keys, the helpers, and the JSON forms.
 #include "engine/anim/response_curve.h"
+#include "engine/serial/data_json.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(ResponseCurve, LoadsEveryKeyFormAndRoundTrips) {
   for (const Case& c : cases) {
     ResponseCurve curve;
     LoadContext ctx;
-    FieldCodec<ResponseCurve>::Load(curve, Json::parse(c.json), ctx);
+    FieldCodec<ResponseCurve>::Load(curve, ViewOf(Json::parse(c.json)), ctx);
     EXPECT_NEAR(curve.Evaluate(c.t), c.expected, 1e-5f) << c.json;
     SaveContext save;
     ResponseCurve back;
@@ -94,7 +95,7 @@ TEST(ResponseCurve, RefusesBadJsonWithTheReason) {
     ResponseCurve c;
     LoadContext ctx;
     try {
-      FieldCodec<ResponseCurve>::Load(c, Json::parse(b.json), ctx);
+      FieldCodec<ResponseCurve>::Load(c, ViewOf(Json::parse(b.json)), ctx);
       ADD_FAILURE() << "accepted " << b.json;
     } catch (const FieldError& e) {
       EXPECT_NE(std::string(e.what()).find(b.message), std::string::npos) << e.what();

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/serial/assets.h"
+#include "engine/serial/data_json.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,7 @@ TEST(SoundRecipe, SoundSourceClipFieldLoadsTheAssetOrNamesTheFile) {
   EXPECT_TRUE(source->GetLoop());
   EXPECT_FALSE(source->GetPlayOnAwake());
   SaveContext save;
-  EXPECT_EQ(SaveFields(fields, save)["clip"], "sounds/pickup");
+  EXPECT_EQ(SaveFieldsJson(fields, save)["clip"], "sounds/pickup");
 
   try {
     LoadFields(fields, Json{{"clip", "sounds/no_such_sound"}}, ctx);

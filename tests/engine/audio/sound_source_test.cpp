@@ -5,6 +5,7 @@
 #include "engine/audio/sound_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/serial/data_json.h"
 
 #include <gtest/gtest.h>
 

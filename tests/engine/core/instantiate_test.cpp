@@ -2,6 +2,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/serial/data_json.h"
 #include "engine/serial/field_codecs.h"
 
 #include <gtest/gtest.h>
@@ -198,12 +199,12 @@ TEST(FieldCodecs, NumbersOutOfTheirTypesRangeAreRefused) {
     float f = 7;
     bool intOk = true, floatOk = true;
     try {
-      FieldCodec<int>::Load(i, Json::parse(forInt.json), c);
+      FieldCodec<int>::Load(i, ViewOf(Json::parse(forInt.json)), c);
     } catch (const FieldError&) {
       intOk = false;
     }
     try {
-      FieldCodec<float>::Load(f, Json::parse(forFloat.json), c);
+      FieldCodec<float>::Load(f, ViewOf(Json::parse(forFloat.json)), c);
     } catch (const FieldError&) {
       floatOk = false;
     }
@@ -212,8 +213,8 @@ TEST(FieldCodecs, NumbersOutOfTheirTypesRangeAreRefused) {
     if (!forInt.ok) EXPECT_EQ(i, 7) << "a refused value leaves the field alone";
   }
   SaveContext s;
-  EXPECT_EQ(FieldCodec<float>::Save(0.1f, s).dump(), "0.1");
-  EXPECT_EQ(FieldCodec<glm::quat>::Save(Euler(0, 90, 0), s).dump(), "[0.0,90.0,0.0]");
+  EXPECT_EQ(FieldCodec<float>::Save(0.1f, s).Dump(), "0.1");
+  EXPECT_EQ(FieldCodec<glm::quat>::Save(Euler(0, 90, 0), s).Dump(), "[0.0,90.0,0.0]");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(SceneEvent, BadCallsWarnAndGoneTargetsAreSkipped) {
   LogCapture log;
   EXPECT_FALSE(CallMethod(*t, "Jump"));
   EXPECT_TRUE(log.Contains("object 'Controller': component 'Target' has no method 'Jump'", LogLevel::Warning));
-  EXPECT_FALSE(CallMethod(*t, "SetLevel", "three"));
+  EXPECT_FALSE(CallMethod(*t, "SetLevel", DataValue("three")));
   EXPECT_TRUE(log.Contains("cannot take the argument \"three\"", LogLevel::Warning));
   SceneEvent e;
   e.calls = {{t, "Continue", nullptr}};

@@ -7,6 +7,7 @@
 #include "engine/fx/renderer.h"
 #include "engine/fx/texture.h"
 #include "engine/serial/assets.h"
+#include "engine/serial/data_json.h"
 #include "engine/serial/scene_file.h"
 
 #include <gtest/gtest.h>

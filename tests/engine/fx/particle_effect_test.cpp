@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/fx/particle_manager.h"
+#include "engine/serial/data_json.h"
 
 #include <gtest/gtest.h>
 
@@ -447,7 +448,7 @@ TEST_F(ParticleTest, SettingsLoadFromDataAndRefuseBadValues) {
   EXPECT_EQ(s.maxParticles, 12);
 
   SaveContext save;
-  const Json saved = SaveFields(fields, save);
+  const Json saved = SaveFieldsJson(fields, save);
   EXPECT_EQ(saved["startSize"], Json::parse("[1.0, 2.0]"));
   EXPECT_EQ(saved["startSpeed"], Json(4.0));
 

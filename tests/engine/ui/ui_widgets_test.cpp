@@ -1,5 +1,6 @@
 // Opacity through nested groups, fill amounts kept within 0..1 and the filled part of an image, text
 // alignment points, and widget fields loaded from data.
+#include "engine/serial/data_json.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"

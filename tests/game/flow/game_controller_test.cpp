@@ -193,7 +193,7 @@ TEST_F(GameControllerTest, ProgressIsAnnouncedOnEveryWrite) {
 TEST_F(GameControllerTest, SceneControlsReachTheOperationsByName) {
   struct Case {
     const char* method;
-    Json argument;
+    DataValue argument;
     GameState state;
   };
   const Case cases[] = {

@@ -15,6 +15,7 @@
 #include "engine/core/scene_event.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/serial/assets.h"
+#include "engine/serial/data_json.h"
 #include "engine/serial/scene_file.h"
 #include "game/flow/game_controller.h"
 #include "tests/engine/prefs/temp_folder.h"
@@ -39,7 +40,7 @@ inline void SetField(Component& component, std::string_view name, const Json& va
   for (const FieldSlot& f : fields.fields) {
     if (name != f.name) continue;
     LoadContext ctx;
-    f.kind->load(f.value, value, ctx);
+    f.kind->load(f.value, ViewOf(value), ctx);
     return;
   }
   ADD_FAILURE() << component.Type().name << " has no field " << name;

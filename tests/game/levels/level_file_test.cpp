@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/serial/assets.h"
+#include "engine/serial/data_json.h"
 #include "engine/serial/reflect.h"
 #include "tests/engine/prefs/temp_folder.h"
 #include "tests/game/levels/shipped_assets.h"
@@ -35,7 +36,7 @@ class LevelFileTest : public ::testing::Test {
     for (const FieldSlot& f : fields.fields) {
       if (name != f.name) continue;
       SaveContext ctx;
-      return f.kind->save(f.value, ctx);
+      return ToJsonValue(f.kind->save(f.value, ctx));
     }
     return nullptr;
   }
