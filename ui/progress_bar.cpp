@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/input/input.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_image.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 
 #include <algorithm>
 
@@ -43,40 +44,91 @@ bool DestroyRequestedAbove(const Behaviour& b) {
 }
 }  // namespace
 
+struct Engine::Impl {
+  struct Hook {
+    int id;
+    std::function<void()> fn;
+  };
+  struct PendingLoad {
+    std::string name;
+    std::shared_ptr<SceneLoadOperation> op;
+    std::vector<std::unique_ptr<SceneObject>> built;
+    bool isBuilt = false;
+  };
+  struct SystemSlot {
+    const std::type_info* type;
+    std::unique_ptr<EngineSystem> system;
+  };
+
+  TimeState time_;
+  InputState input_;
+  RoutineScheduler routines_;
+  SceneRegistry registry_;
+
+  std::unique_ptr<Scene> persistent_;
+  std::vector<std::unique_ptr<Scene>> scenes_;  // non-persistent loaded scenes
+  Scene* active_ = nullptr;
+
+  // Dispatch lists in creation order; removed entries are null until the end of the frame.
+  std::vector<Behaviour*> frameList_, lateList_, physicsList_;
+  std::vector<Behaviour*> pendingStart_;
+  uint64_t nextOrder_ = 1;
+  size_t liveBehaviours_ = 0;
+  bool listsDirty_ = false;
+
+  std::vector<ObjectHandle> destroyQueue_;
+  std::vector<std::unique_ptr<Object>> graveyard_;  // removed, freed when no callback can be running
+  std::unique_ptr<PendingLoad> pendingLoad_;
+
+  std::array<std::vector<Hook>, static_cast<size_t>(FrameStage::Count)> hooks_;
+  std::vector<SystemSlot> systems_;
+  int nextHookId_ = 1;
+  Engine* previous_ = nullptr;
+};
+
 Engine& Engine::Current() { return *CurrentEngine(); }
 Engine* Engine::CurrentOrNull() { return CurrentEngine(); }
 
-Engine::Engine() {
-  previous_ = CurrentEngine();
+Engine::Engine() : impl_(std::make_unique<Impl>()) {
+  impl_->previous_ = CurrentEngine();
   CurrentEngine() = this;
-  persistent_ = std::make_unique<Scene>("KeepAcrossLoads", true);
-  scenes_.push_back(std::make_unique<Scene>("Untitled"));
-  active_ = scenes_.back().get();
+  impl_->persistent_ = std::make_unique<Scene>("KeepAcrossLoads", true);
+  impl_->scenes_.push_back(std::make_unique<Scene>("Untitled"));
+  impl_->active_ = impl_->scenes_.back().get();
 }
 
 Engine::~Engine() {
   // No orderly shutdown: nothing is called back, the objects are just freed.
-  routines_.StopAll();
-  frameList_.clear();
-  lateList_.clear();
-  physicsList_.clear();
-  pendingStart_.clear();
-  scenes_.clear();
-  persistent_.reset();
-  pendingLoad_.reset();
-  destroyQueue_.clear();
-  graveyard_.clear();
+  impl_->routines_.StopAll();
+  impl_->frameList_.clear();
+  impl_->lateList_.clear();
+  impl_->physicsList_.clear();
+  impl_->pendingStart_.clear();
+  impl_->scenes_.clear();
+  impl_->persistent_.reset();
+  impl_->pendingLoad_.reset();
+  impl_->destroyQueue_.clear();
+  impl_->graveyard_.clear();
   // Systems outlive every object, so a component's destructor may still reach its system.
-  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system.reset();
-  systems_.clear();
-  for (auto& list : hooks_) list.clear();
-  if (CurrentEngine() == this) CurrentEngine() = previous_;
+  for (auto it = impl_->systems_.rbegin(); it != impl_->systems_.rend(); ++it) it->system.reset();
+  impl_->systems_.clear();
+  for (auto& list : impl_->hooks_) list.clear();
+  if (CurrentEngine() == this) CurrentEngine() = impl_->previous_;
 }
+
+TimeState& Engine::GetTime() { return impl_->time_; }
+InputState& Engine::GetInput() { return impl_->input_; }
+RoutineScheduler& Engine::Routines() { return impl_->routines_; }
+SceneRegistry& Engine::SceneList() { return impl_->registry_; }
+Scene& Engine::ActiveScene() { return *impl_->active_; }
+const std::string& Engine::ActiveSceneName() const { return impl_->active_->Name(); }
+Scene& Engine::PersistentScene() { return *impl_->persistent_; }
+size_t Engine::BehaviourCount() const { return impl_->liveBehaviours_; }
 
 // ---- frame ----
 
 void Engine::Frame(double real) {
-  TimeState& t = time_;
+  TimeState& t = impl_->time_;
   double capped = std::clamp(real, 0.0, t.maxFrameTime);
   ++t.frameCount;
   t.unscaledDeltaTime = capped;
@@ -84,11 +136,11 @@ void Engine::Frame(double real) {
   t.realTime += std::max(real, 0.0);
   t.deltaTime = capped * t.timeScale;
   t.gameTime += t.deltaTime;
-  routines_.frame = t.frameCount;
-  routines_.gameTime = t.gameTime;
-  routines_.realTime = t.realTime;
+  impl_->routines_.frame = t.frameCount;
+  impl_->routines_.gameTime = t.gameTime;
+  impl_->routines_.realTime = t.realTime;
 
-  input_.BeginFrame();
+  impl_->input_.BeginFrame();
   RunHooks(FrameStage::Input);
 
   if (t.physicsStep > 0) {
@@ -107,7 +159,7 @@ void Engine::Frame(double real) {
   RunStarts();
   RunFrameList(kCallsOnFrame, &Behaviour::OnFrame);
 
-  routines_.RunWaits(t.frameCount, t.gameTime, t.realTime);
+  impl_->routines_.RunWaits(t.frameCount, t.gameTime, t.realTime);
   RunHooks(FrameStage::ScaledTweens);
   RunHooks(FrameStage::UnscaledTweens);
   RunHooks(FrameStage::Animators);
@@ -116,22 +168,22 @@ void Engine::Frame(double real) {
 
   RunHooks(FrameStage::Draw);
 
-  routines_.RunEndOfFrame(t.frameCount);
-  while (!destroyQueue_.empty()) {
-    auto queue = std::move(destroyQueue_);
-    destroyQueue_.clear();
+  impl_->routines_.RunEndOfFrame(t.frameCount);
+  while (!impl_->destroyQueue_.empty()) {
+    auto queue = std::move(impl_->destroyQueue_);
+    impl_->destroyQueue_.clear();
     for (ObjectHandle h : queue)
       if (Object* o = HandleTable::Resolve(h)) DestroyNow(o);
   }
   ApplySceneChange();
   CompactLists();
-  graveyard_.clear();
+  impl_->graveyard_.clear();
   RunHooks(FrameStage::FrameEnd);
 }
 
 void Engine::RunStarts() {
-  auto pending = std::move(pendingStart_);
-  pendingStart_.clear();
+  auto pending = std::move(impl_->pendingStart_);
+  impl_->pendingStart_.clear();
   for (Behaviour* b : pending) {
     // Entries of removed behaviours are dropped by CompactLists before their memory goes.
     if (!b->inWorld_ || b->started_ || !b->enabledDelivered_) continue;
@@ -143,7 +195,7 @@ void Engine::RunStarts() {
 
 void Engine::RunFrameList(uint32_t flag, void (Behaviour::*call)()) {
   std::vector<Behaviour*>& list =
-      flag == kCallsOnFrame ? frameList_ : (flag == kCallsOnLateFrame ? lateList_ : physicsList_);
+      flag == kCallsOnFrame ? impl_->frameList_ : (flag == kCallsOnLateFrame ? impl_->lateList_ : impl_->physicsList_);
   // Behaviours that join during the loop are appended and wait for the next frame.
   const size_t n = list.size();
   size_t i = 0;
@@ -164,14 +216,20 @@ void Engine::RunFrameList(uint32_t flag, void (Behaviour::*call)()) {
   }
 }
 
+EngineSystem& Engine::AddSystem(const std::type_info& type, std::unique_ptr<EngineSystem> system) {
+  EngineSystem& ref = *system;
+  impl_->systems_.push_back({&type, std::move(system)});
+  return ref;
+}
+
 EngineSystem* Engine::FindSystem(const std::type_info& type) const {
-  for (auto& s : systems_)
+  for (auto& s : impl_->systems_)
     if (*s.type == type) return s.system.get();
   return nullptr;
 }
 
 void Engine::RunHooks(FrameStage stage) {
-  auto& list = hooks_[static_cast<size_t>(stage)];
+  auto& list = impl_->hooks_[static_cast<size_t>(stage)];
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].fn) {
       auto fn = list[i].fn;  // the hook may remove itself
@@ -184,13 +242,13 @@ void Engine::RunHooks(FrameStage stage) {
 }
 
 int Engine::AddHook(FrameStage stage, std::function<void()> fn) {
-  int id = nextHookId_++;
-  hooks_[static_cast<size_t>(stage)].push_back({id, std::move(fn)});
+  int id = impl_->nextHookId_++;
+  impl_->hooks_[static_cast<size_t>(stage)].push_back({id, std::move(fn)});
   return id;
 }
 
 void Engine::RemoveHook(int id) {
-  for (auto& list : hooks_)
+  for (auto& list : impl_->hooks_)
     for (auto it = list.begin(); it != list.end(); ++it)
       if (it->id == id) {
         list.erase(it);
@@ -199,13 +257,13 @@ void Engine::RemoveHook(int id) {
 }
 
 void Engine::CompactLists() {
-  if (!listsDirty_) return;
+  if (!impl_->listsDirty_) return;
   auto gone = [](Behaviour* b) { return !b->inWorld_; };
-  std::erase_if(frameList_, gone);
-  std::erase_if(lateList_, gone);
-  std::erase_if(physicsList_, gone);
-  std::erase_if(pendingStart_, gone);
-  listsDirty_ = false;
+  std::erase_if(impl_->frameList_, gone);
+  std::erase_if(impl_->lateList_, gone);
+  std::erase_if(impl_->physicsList_, gone);
+  std::erase_if(impl_->pendingStart_, gone);
+  impl_->listsDirty_ = false;
 }
 
 // ---- lifecycle ----
@@ -216,12 +274,12 @@ void Engine::EnterWorld(SceneObject& root) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
       if (!b || b->inWorld_) continue;
       b->inWorld_ = true;
-      b->order_ = nextOrder_++;
-      ++liveBehaviours_;
+      b->order_ = impl_->nextOrder_++;
+      ++impl_->liveBehaviours_;
       uint32_t calls = b->Type().callbacks;
-      if (calls & kCallsOnFrame) frameList_.push_back(b);
-      if (calls & kCallsOnLateFrame) lateList_.push_back(b);
-      if (calls & kCallsOnPhysicsStep) physicsList_.push_back(b);
+      if (calls & kCallsOnFrame) impl_->frameList_.push_back(b);
+      if (calls & kCallsOnLateFrame) impl_->lateList_.push_back(b);
+      if (calls & kCallsOnPhysicsStep) impl_->physicsList_.push_back(b);
     }
   });
 }
@@ -230,8 +288,8 @@ void Engine::LeaveWorld(Behaviour& b) {
   if (!b.inWorld_) return;
   b.inWorld_ = false;
   b.enabledDelivered_ = false;
-  --liveBehaviours_;
-  listsDirty_ = true;
+  --impl_->liveBehaviours_;
+  impl_->listsDirty_ = true;
 }
 
 void Engine::AttachTree(SceneObject& root, Scene* scene) {
@@ -247,7 +305,7 @@ void Engine::CallCreateAndEnable(Behaviour& b) {
   if (!b.IsAlive() || b.removing_ || o.removing_ || !o.activeInHierarchy_) return;
   if (b.enabled_ && !b.enabledDelivered_) {
     b.enabledDelivered_ = true;
-    if (!b.started_) pendingStart_.push_back(&b);
+    if (!b.started_) impl_->pendingStart_.push_back(&b);
     Guarded(&b, "OnEnable", [&b] { b.OnEnable(); });
   }
 }
@@ -300,7 +358,7 @@ void Engine::DeactivateTree(SceneObject& root) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
       if (!b) continue;
-      routines_.StopAllOf(b);
+      impl_->routines_.StopAllOf(b);
       CallDisable(*b);
     }
   }
@@ -348,8 +406,8 @@ SceneObject* Engine::Adopt(std::unique_ptr<SceneObject> root, Transform* parent)
     scene = p->scene_;
   } else {
     raw->parent_ = nullptr;
-    active_->roots_.push_back(std::move(root));
-    scene = active_;
+    impl_->active_->roots_.push_back(std::move(root));
+    scene = impl_->active_;
   }
   AttachTree(*raw, scene);
   EnterWorld(*raw);
@@ -407,7 +465,7 @@ void Engine::Destroy(Object* target) {
   }
   if (target->destroyRequested_) return;
   target->destroyRequested_ = true;
-  destroyQueue_.push_back(target->Handle());
+  impl_->destroyQueue_.push_back(target->Handle());
 }
 
 void Engine::DestroyNow(Object* target) {
@@ -446,7 +504,7 @@ void Engine::RemoveTree(SceneObject& root) {
     o->activeInHierarchy_ = false;
     for (auto& c : o->components_)
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        routines_.StopAllOf(b);
+        impl_->routines_.StopAllOf(b);
         if (wasActive) CallDisable(*b);
       }
   }
@@ -460,7 +518,7 @@ void Engine::RemoveTree(SceneObject& root) {
   for (SceneObject* o : all) {
     for (auto& c : o->components_) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        routines_.StopAllOf(b);
+        impl_->routines_.StopAllOf(b);
         LeaveWorld(*b);
       }
       c->Release();
@@ -469,24 +527,24 @@ void Engine::RemoveTree(SceneObject& root) {
   }
   auto owned = Detach(root);
   for (SceneObject* o : all) o->scene_ = nullptr;
-  if (owned) graveyard_.push_back(std::move(owned));
+  if (owned) impl_->graveyard_.push_back(std::move(owned));
 }
 
 void Engine::RemoveComponent(Component& c) {
   if (c.removing_) return;
   c.removing_ = true;
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    routines_.StopAllOf(b);
+    impl_->routines_.StopAllOf(b);
     CallDisable(*b);
     if (b->created_) Guarded(b, "OnDestroy", [b] { b->OnDestroy(); });
-    routines_.StopAllOf(b);
+    impl_->routines_.StopAllOf(b);
     LeaveWorld(*b);
   }
   c.Release();
   auto& list = c.owner_->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == &c) {
-      graveyard_.push_back(std::move(*it));
+      impl_->graveyard_.push_back(std::move(*it));
       list.erase(it);
       break;
     }
@@ -498,11 +556,11 @@ void Engine::KeepAcrossLoads(SceneObject* o) {
     Log::Warning("KeepAcrossLoads works on top-level objects only; '{}' has a parent", o->Path());
     return;
   }
-  if (o->scene_ == persistent_.get()) return;
+  if (o->scene_ == impl_->persistent_.get()) return;
   auto owned = Detach(*o);
   if (!owned) return;
-  persistent_->roots_.push_back(std::move(owned));
-  AttachTree(*o, persistent_.get());
+  impl_->persistent_->roots_.push_back(std::move(owned));
+  AttachTree(*o, impl_->persistent_.get());
 }
 
 // ---- copies ----
@@ -576,8 +634,8 @@ SceneObject* Engine::Instantiate(const SceneObject& original, glm::vec3 position
 
 std::vector<Scene*> Engine::LoadedScenes() {
   std::vector<Scene*> out;
-  for (auto& s : scenes_) out.push_back(s.get());
-  out.push_back(persistent_.get());
+  for (auto& s : impl_->scenes_) out.push_back(s.get());
+  out.push_back(impl_->persistent_.get());
   return out;
 }
 
@@ -588,19 +646,19 @@ SceneObject* Engine::FindObject(std::string_view path) {
 }
 
 bool Engine::LoadScene(const std::string& name) {
-  if (!registry_.Has(name)) {
-    Log::Error("scene '{}' is not registered (known scenes: {})", name, registry_.Names());
+  if (!impl_->registry_.Has(name)) {
+    Log::Error("scene '{}' is not registered (known scenes: {})", name, impl_->registry_.Names());
     return false;
   }
-  if (pendingLoad_ && pendingLoad_->op && !pendingLoad_->op->isDone) {
-    auto op = pendingLoad_->op;
+  if (impl_->pendingLoad_ && impl_->pendingLoad_->op && !impl_->pendingLoad_->op->isDone) {
+    auto op = impl_->pendingLoad_->op;
     op->failed = true;
     op->isDone = true;
     op->error = "replaced by a later load of '" + name + "'";
     op->OnCompleted.Invoke();
   }
-  pendingLoad_ = std::make_unique<PendingLoad>();
-  pendingLoad_->name = name;
+  impl_->pendingLoad_ = std::make_unique<Impl::PendingLoad>();
+  impl_->pendingLoad_->name = name;
   return true;
 }
 
@@ -613,12 +671,12 @@ std::shared_ptr<SceneLoadOperation> Engine::LoadSceneAsync(const std::string& na
     op->error = "scene '" + name + "' is not registered";
     return op;
   }
-  pendingLoad_->op = op;
+  impl_->pendingLoad_->op = op;
   return op;
 }
 
 bool Engine::BuildScene(const std::string& name, std::vector<std::unique_ptr<SceneObject>>& out, std::string& error) {
-  const SceneBuilder* b = registry_.Find(name);
+  const SceneBuilder* b = impl_->registry_.Find(name);
   if (!b) {
     error = "scene '" + name + "' is not registered";
     return false;
@@ -634,23 +692,23 @@ bool Engine::BuildScene(const std::string& name, std::vector<std::unique_ptr<Sce
 }
 
 void Engine::UnloadScenes() {
-  for (auto& s : scenes_)
+  for (auto& s : impl_->scenes_)
     while (!s->roots_.empty()) {
       SceneObject& r = *s->roots_.front();
       RemoveTree(r);  // detaches it from the roots
     }
-  scenes_.clear();
+  impl_->scenes_.clear();
 }
 
 void Engine::ApplySceneChange() {
-  if (!pendingLoad_) return;
-  PendingLoad& p = *pendingLoad_;
+  if (!impl_->pendingLoad_) return;
+  Impl::PendingLoad& p = *impl_->pendingLoad_;
   if (p.op && !p.isBuilt) {
     std::string error;
     if (!BuildScene(p.name, p.built, error)) {
       Log::Error("scene '{}' not loaded: {}", p.name, error);
       auto op = p.op;
-      pendingLoad_.reset();
+      impl_->pendingLoad_.reset();
       op->failed = true;
       op->isDone = true;
       op->error = error;
@@ -661,7 +719,7 @@ void Engine::ApplySceneChange() {
     p.op->progress = 0.9f;
     return;
   }
-  std::unique_ptr<PendingLoad> load = std::move(pendingLoad_);
+  std::unique_ptr<Impl::PendingLoad> load = std::move(impl_->pendingLoad_);
   if (!load->isBuilt) {
     std::string error;
     if (!BuildScene(load->name, load->built, error)) {
@@ -670,13 +728,13 @@ void Engine::ApplySceneChange() {
     }
   }
   UnloadScenes();
-  scenes_.push_back(std::make_unique<Scene>(load->name));
-  active_ = scenes_.back().get();
+  impl_->scenes_.push_back(std::make_unique<Scene>(load->name));
+  impl_->active_ = impl_->scenes_.back().get();
   std::vector<SceneObject*> roots;
   for (auto& r : load->built) {
     SceneObject* raw = r.get();
-    active_->roots_.push_back(std::move(r));
-    AttachTree(*raw, active_);
+    impl_->active_->roots_.push_back(std::move(r));
+    AttachTree(*raw, impl_->active_);
     EnterWorld(*raw);
     roots.push_back(raw);
   }
@@ -696,9 +754,9 @@ size_t Engine::LiveObjectCount() const {
     ++n;
     for (auto& c : o.Children()) count(*c);
   };
-  for (auto& s : scenes_)
+  for (auto& s : impl_->scenes_)
     for (auto& r : s->Roots()) count(*r);
-  for (auto& r : persistent_->Roots()) count(*r);
+  for (auto& r : impl_->persistent_->Roots()) count(*r);
   return n;
 }
 

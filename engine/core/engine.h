@@ -21,9 +21,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +49,12 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
 };
 
+class InputState;
+
+namespace detail {
+struct EngineInternal;
+}
+
 class Engine {
  public:
   Engine();
@@ -66,10 +70,10 @@ class Engine {
   // exactly 1/60).
   void Frame(double realDeltaSeconds);
 
-  TimeState& GetTime() { return time_; }
-  InputState& GetInput() { return input_; }
-  RoutineScheduler& Routines() { return routines_; }
-  SceneRegistry& SceneList() { return registry_; }
+  TimeState& GetTime();
+  InputState& GetInput();
+  RoutineScheduler& Routines();
+  SceneRegistry& SceneList();
 
   // ---- objects ----
   // A new empty object in the active scene, or under the parent.
@@ -91,9 +95,9 @@ class Engine {
   // Applied at the end of the frame. False, with an error line, for an unknown name.
   bool LoadScene(const std::string& name);
   std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
-  Scene& ActiveScene() { return *active_; }
-  const std::string& ActiveSceneName() const { return active_->Name(); }
-  Scene& PersistentScene() { return *persistent_; }
+  Scene& ActiveScene();
+  const std::string& ActiveSceneName() const;
+  Scene& PersistentScene();
   // Loaded scenes, the persistent one last.
   std::vector<Scene*> LoadedScenes();
   Event<const std::string&> OnSceneLoaded;
@@ -121,10 +125,7 @@ class Engine {
   T& System() {
     static_assert(std::is_base_of_v<EngineSystem, T>, "systems derive from EngineSystem");
     if (EngineSystem* s = FindSystem(typeid(T))) return *static_cast<T*>(s);
-    auto made = std::make_unique<T>(*this);
-    T& ref = *made;
-    systems_.push_back({&typeid(T), std::move(made)});
-    return ref;
+    return static_cast<T&>(AddSystem(typeid(T), std::make_unique<T>(*this)));
   }
   // Whether the T was made yet, for checks that must not make it.
   template <class T>
@@ -138,27 +139,20 @@ class Engine {
 
   // ---- facts, for tests and soak checks ----
   size_t LiveObjectCount() const;
-  size_t BehaviourCount() const { return liveBehaviours_; }
+  size_t BehaviourCount() const;
 
-  // Called by SceneObject and Behaviour; not for game code.
+ private:
+  friend struct detail::EngineInternal;
+  struct Impl;
+
+  // Called by SceneObject, Behaviour and Transform through detail::EngineInternal.
   void OnComponentAdded(Component& c);
   void SetObjectActive(SceneObject& o, bool active);
   void SetBehaviourEnabled(Behaviour& b, bool enabled);
   void Reparent(SceneObject& o, SceneObject* newParent, size_t index);
 
- private:
-  struct Hook {
-    int id;
-    std::function<void()> fn;
-  };
-  struct PendingLoad {
-    std::string name;
-    std::shared_ptr<SceneLoadOperation> op;
-    std::vector<std::unique_ptr<SceneObject>> built;
-    bool isBuilt = false;
-  };
-
   EngineSystem* FindSystem(const std::type_info& type) const;
+  EngineSystem& AddSystem(const std::type_info& type, std::unique_ptr<EngineSystem> system);
   void RunHooks(FrameStage stage);
   void AttachTree(SceneObject& root, Scene* scene);
   void ActivateTree(SceneObject& o);
@@ -178,34 +172,8 @@ class Engine {
   void UnloadScenes();
   void CompactLists();
 
-  TimeState time_;
-  InputState input_;
-  RoutineScheduler routines_;
-  SceneRegistry registry_;
-
-  std::unique_ptr<Scene> persistent_;
-  std::vector<std::unique_ptr<Scene>> scenes_;  // non-persistent loaded scenes
-  Scene* active_ = nullptr;
-
-  // Dispatch lists in creation order; removed entries are null until the end of the frame.
-  std::vector<Behaviour*> frameList_, lateList_, physicsList_;
-  std::vector<Behaviour*> pendingStart_;
-  uint64_t nextOrder_ = 1;
-  size_t liveBehaviours_ = 0;
-  bool listsDirty_ = false;
-
-  std::vector<ObjectHandle> destroyQueue_;
-  std::vector<std::unique_ptr<Object>> graveyard_;  // removed, freed when no callback can be running
-  std::unique_ptr<PendingLoad> pendingLoad_;
-
-  std::array<std::vector<Hook>, static_cast<size_t>(FrameStage::Count)> hooks_;
-  struct SystemSlot {
-    const std::type_info* type;
-    std::unique_ptr<EngineSystem> system;
-  };
-  std::vector<SystemSlot> systems_;
-  int nextHookId_ = 1;
-  Engine* previous_ = nullptr;
+  // The clock, the input view, the routines, the scenes, the dispatch lists, the hooks and the systems.
+  std::unique_ptr<Impl> impl_;
 };
 
 // Free verbs for game code; they act on the current engine.

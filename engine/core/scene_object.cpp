@@ -1,6 +1,7 @@
 #include "engine/core/scene_object.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/log.h"
 
 namespace sk {
@@ -27,7 +28,7 @@ std::unique_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   if (scene_ && !removing_) {
-    Engine::Current().SetObjectActive(*this, active);
+    detail::EngineInternal::SetObjectActive(Engine::Current(), *this, active);
   } else {
     activeSelf_ = active;
   }
@@ -46,7 +47,7 @@ Component* SceneObject::AddComponent(const TypeInfo& type) {
   c->owner_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  if (scene_) Engine::Current().OnComponentAdded(*raw);
+  if (scene_) detail::EngineInternal::OnComponentAdded(Engine::Current(), *raw);
   return raw;
 }
 
@@ -72,7 +73,7 @@ const std::string& Component::Name() const { return owner_->Name(); }
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   if (GetObject().GetScene() && !GetObject().IsBeingRemoved()) {
-    Engine::Current().SetBehaviourEnabled(*this, enabled);
+    detail::EngineInternal::SetBehaviourEnabled(Engine::Current(), *this, enabled);
   } else {
     enabled_ = enabled;
   }

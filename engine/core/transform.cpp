@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/engine_internal.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
@@ -202,7 +203,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   SceneObject* newParent = parent ? &parent->GetObject() : nullptr;
   size_t index = newParent ? newParent->Children().size() : SIZE_MAX;
   if (self.GetScene() || (newParent && newParent->GetScene())) {
-    Engine::Current().Reparent(self, newParent, index);
+    detail::EngineInternal::Reparent(Engine::Current(), self, newParent, index);
   } else {
     // Both detached: a plain move of ownership between parents; nothing is alive to be told.
     SceneObject* old = self.Parent();

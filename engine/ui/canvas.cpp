@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_tap_area.h"
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_raycast.h"
 

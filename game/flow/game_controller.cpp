@@ -4,6 +4,7 @@
 #include "app_core/data/data_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "game/flow/game_state_subscription.h"
 #include "game/player/custom_character_controller.h"
 #include "game/player/player_controller.h"

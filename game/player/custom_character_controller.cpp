@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/physics_world.h"
 #include "game/flow/game_controller.h"

@@ -1,4 +1,5 @@
 // The level progress bar (label, fill, finish punch), the tan meter's arrow, and the general progress bar.
+#include "engine/input/input.h"
 #include "tests/game/player/player_scene.h"
 #include "tests/ui/ui_pages_scene.h"
 #include "ui/level_progress_bar.h"

@@ -1,6 +1,7 @@
 // The drag record across touch, hold and release, and the events that carry it.
 #include "app_core/input/input_controller.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Buttons and tap areas driven by the engine's input, frame by frame: clicks inside and outside, presses
 // that leave, non-interactable and inactive controls, controls covered by others, scene-configured calls.
 #include "engine/core/scene_event.h"
+#include "engine/input/input.h"
 #include "engine/serial/scene_file.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_group.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 

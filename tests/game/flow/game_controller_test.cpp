@@ -1,6 +1,7 @@
 // The game controller: every state write stores, reports and announces (also a repeated one), level writes
 // wait for the next restart and are announced once before WaitingForInput, the counter kept in its range,
 // the debug keys in their order, and the singleton rule.
+#include "engine/input/input.h"
 #include "tests/game/flow/game_test_scene.h"
 
 #include <functional>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/anim/animator.h"
+#include "engine/input/input.h"
 #include "engine/physics/character_mover.h"
 #include "game/player/camera_follower.h"
 #include "game/player/custom_character_controller.h"
