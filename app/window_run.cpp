@@ -4,6 +4,7 @@
 #include "app_core/time/time_manager.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/openal_audio_device.h"
 #include "engine/platform/sdl_window.h"

@@ -3,6 +3,7 @@
 // 2,000 beach objects the canvas search walks past; and laying out a line of text.
 #include "engine/core/engine.h"
 #include "engine/render/glyph_atlas.h"
+#include "engine/input/input.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/render/ui_font_file.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/fx/texture.h"
+#include "engine/input/input.h"
 #include "engine/render/text_layout.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_group.h"

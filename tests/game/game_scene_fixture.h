@@ -8,6 +8,7 @@
 #include "app_core/bootstrap/initializer.h"
 #include "app_core/settings/app_core_settings.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/services/analytics_client.h"
 #include "engine/services/event_log.h"

@@ -8,6 +8,7 @@
 #include "app_core/settings/app_core_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/gl.h"
 #include "engine/render/png_writer.h"
