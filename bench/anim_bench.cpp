@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_manager.h"
 #include "engine/core/engine.h"
+#include "engine/serial/json.h"
 
 #include <benchmark/benchmark.h>
 
