@@ -2,6 +2,8 @@
 // starts the attempt, she wins the short level, and a close (SIGTERM, which SDL turns into the same quit event
 // as the window's close button) ends the run with status 0 and the store closed, the win in it. Skipped where
 // Xvfb or xdotool is not installed (tools/install-deps brings both).
+#include "tests/engine/platform/virtual_display.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -20,47 +22,10 @@
 #include <thread>
 #include <vector>
 
-namespace sk {
+namespace sk::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool OnPath(const std::string& tool) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    const size_t end = std::min(dirs.find(':', start), dirs.size());
-    if (::access((dirs.substr(start, end - start) + "/" + tool).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Starts a program; its output goes to `log`. `env` entries are added to the test's own environment.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const fs::path& log) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
-  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ::dup2(out, STDOUT_FILENO);
-  ::dup2(out, STDERR_FILENO);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  ::execvp(args[0], args.data());
-  ::_exit(127);
-}
-
-int Wait(pid_t pid) {
-  int raw = 0;
-  if (::waitpid(pid, &raw, 0) != pid) return -1;
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Waits until the condition holds or the process has ended, polling; false if it ended first. A run that
 // hangs shows as the test binary's time-out, never as a figure this test checks.
@@ -95,44 +60,6 @@ int StoredLevel(const fs::path& file) {
   sqlite3_close(db);
   return level;
 }
-
-class VirtualDisplay {
- public:
-  // A free display number, chosen by the server itself (-displayfd), or -1.
-  bool Start(const fs::path& log) {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, STDOUT_FILENO);
-      ::dup2(out, STDERR_FILENO);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "540x960x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (number.empty()) return false;
-    display_ = ":" + number;
-    return true;
-  }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    Wait(pid_);
-  }
-  const std::string& Name() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 TEST(WindowRun, StartsTakesAClickPlaysAndClosesCleanly) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/install-deps)";
@@ -176,4 +103,4 @@ TEST(WindowRun, StartsTakesAClickPlaysAndClosesCleanly) {
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::test
