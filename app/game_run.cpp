@@ -5,6 +5,7 @@
 #include "app/frame_driver.h"
 #include "app/frame_input.h"
 #include "app/game_trace.h"
+#include "app/screenshots.h"
 #include "app/trace_file.h"
 #include "app_core/analytics/analytics_initializer.h"
 #include "app_core/analytics/analytics_manager.h"
@@ -195,7 +196,6 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   AnalyticsInitializer::SetSocialClient(&social);
   Initializer::UseStoreInDataDir(true);
 
-  if (!o.screenshots.empty()) Log::Warning("sunkiss: --screenshot needs drawing, which this run has not; no picture is saved");
 
   int status = 0;
   {
@@ -229,6 +229,10 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     });
 
     std::unique_ptr<FrameInputSource> player = autoplay ? MakeAutoplay() : nullptr;
+    // Only a headless run asked for pictures opens a GL context of its own.
+    std::unique_ptr<Screenshots> shots;
+    if (!o.screenshots.empty() && !windowed) shots = std::make_unique<Screenshots>(o.screenshots, o.width, o.height);
+    else if (!o.screenshots.empty()) Log::Warning("sunkiss: --screenshot is for headless runs; no picture is saved");
 
     if (!engine.LoadScene(kStartScene)) {
       err << "sunkiss: the start-up scene '" << kStartScene << "' did not load\n";
@@ -240,6 +244,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       if (player) player->Feed(frames->NextFrameEnd(), engine.GetInput());
       if (!frames->RunFrame()) break;
       trace.AfterFrame();
+      if (std::string error; shots && !shots->AfterFrame(engine, frames->Now(), error)) err << "sunkiss: " << error << "\n";
       // Mute is never stored, so --mute is said to the global sound level as soon as it exists.
       if (!muted)
         if (AudioSettingsLayer* sound = AudioSettingsManager::GlobalLayer()) {
@@ -253,6 +258,10 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       }
     }
     engine.OnSceneLoaded.Unsubscribe(loaded);
+    if (shots)
+      for (const ScreenshotRequest& r : shots->Unreached())
+        Log::Warning("sunkiss: --screenshot {}:{} not taken: the run ended at {:.2f} s", r.time, r.path, frames->Now());
+    shots.reset();
     frames.reset();
     // The store writes back what is pending while the engine's objects still exist.
     Initializer::CloseRunStore();

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace sk {
@@ -59,7 +60,11 @@ EGLDisplay SurfacelessDisplay(std::string& error) {
   return display;
 }
 
+std::atomic<int> openedCount{0};
+
 }  // namespace
+
+int OffscreenGlContext::OpenedCount() { return openedCount.load(); }
 
 std::unique_ptr<OffscreenGlContext> OffscreenGlContext::Open(int width, int height, std::string& error) {
   error.clear();
@@ -67,6 +72,7 @@ std::unique_ptr<OffscreenGlContext> OffscreenGlContext::Open(int width, int heig
     error = fmt::format("offscreen size {}x{} is out of range (1..16384 each way)", width, height);
     return nullptr;
   }
+  ++openedCount;
   EGLDisplay display = SurfacelessDisplay(error);
   if (display == EGL_NO_DISPLAY) return nullptr;
   if (!HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {

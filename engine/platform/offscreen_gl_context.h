@@ -29,6 +29,9 @@ class OffscreenGlContext final : public GlContext {
   std::vector<std::uint8_t> ReadPixelsRgba();
   // The GL renderer string ("llvmpipe ..."), for reports.
   std::string RendererName() const;
+  // Times this process tried to open a context (EGL touched), whether or not it worked: a run that draws
+  // nothing must not touch GL at all.
+  static int OpenedCount();
 
  private:
   OffscreenGlContext() = default;

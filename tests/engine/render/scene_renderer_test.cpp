@@ -1,0 +1,140 @@
+// The scene renderer on the offscreen context: a small beach drawn through its camera, checked on pixels
+// that must hold, objects of one material and mesh drawn in one call, and what is out of view not drawn.
+#include "engine/core/engine.h"
+#include "engine/core/transform.h"
+#include "engine/fx/material.h"
+#include "engine/fx/renderer.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_shape.h"
+#include "engine/render/scene_renderer.h"
+#include "tests/engine/render/gl_test_context.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace sk {
+namespace {
+
+using testing::PixelAt;
+using testing::Rgba;
+
+Asset<Material> MakeMaterial(const std::string& shader, Color colour) {
+  auto m = Material::Create(shader);
+  m->SetColor(colour);
+  return Asset<Material>("", m);
+}
+
+SceneObject* AddShape(Engine& engine, const char* name, MeshKind kind, glm::vec3 size, glm::vec3 at,
+                      const Asset<Material>& material) {
+  SceneObject* o = engine.CreateObject(name);
+  o->GetTransform().SetPosition(at);
+  o->AddComponent<MeshShape>()->SetPrimitive(kind, size);
+  o->AddComponent<Renderer>()->SetMaterial(material);
+  return o;
+}
+
+struct Beach {
+  Engine engine;
+  Camera* camera;
+  Asset<Material> sand = MakeMaterial("Standard", {0.95f, 0.87f, 0.64f, 1});
+  Asset<Material> red = MakeMaterial("Unlit", {1, 0, 0, 1});
+  Beach() {
+    SceneObject* c = engine.CreateObject("camera");
+    camera = c->AddComponent<Camera>();
+    c->GetTransform().SetPosition({0, 6, -8});
+    c->GetTransform().SetEulerAngles({18, 0, 0});
+    AddShape(engine, "ground", MeshKind::Plane, {60, 1, 400}, {0, 0, 150}, sand);
+  }
+};
+
+TEST(SceneRenderer, DrawsSkyAboveSandBelowAndAnObjectWhereTheCameraSeesIt) {
+  SK_OPEN_GL_OR_SKIP(gl, 90, 160);
+  Beach beach;
+  AddShape(beach.engine, "pillar", MeshKind::Box, {1, 2, 1}, {0, 1, 0}, beach.red);
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
+  renderer.Draw(beach.engine, 90, 160);
+  const auto pixels = gl->ReadPixelsRgba();
+  const Rgba top = PixelAt(pixels, 90, 45, 2);
+  EXPECT_GT(top.b, top.r + 20) << "sky at the top: " << top;
+  const Rgba bottom = PixelAt(pixels, 90, 45, 157);
+  EXPECT_GT(bottom.r, bottom.b + 40) << "sand at the bottom: " << bottom;
+  EXPECT_GT(bottom.g, bottom.b + 20) << "sand at the bottom: " << bottom;
+  // The pillar stands where the camera projects its middle.
+  const glm::vec3 at = beach.camera->WorldToScreenPoint({0, 1, 0}, {90, 160});
+  const Rgba pillar = PixelAt(pixels, 90, static_cast<int>(at.x), 159 - static_cast<int>(at.y));
+  EXPECT_TRUE(testing::Near(pillar, {255, 0, 0, 255}, 12)) << pillar;
+  EXPECT_EQ(renderer.Stats().objectsDrawn, 2);
+}
+
+TEST(SceneRenderer, ACrowdOfOneMaterialAndMeshIsOneDrawAndWhatIsOutOfViewIsNotDrawn) {
+  SK_OPEN_GL_OR_SKIP(gl, 90, 160);
+  Beach beach;
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
+  renderer.Draw(beach.engine, 90, 160);
+  const int base = renderer.Stats().drawCalls;  // sky and ground
+
+  for (int i = 0; i < 40; ++i)
+    AddShape(beach.engine, "crowd", MeshKind::Capsule, {0.4f, 1.8f, 0.4f}, {-4 + (i % 8), 0.9f, 5 + 2 * (i / 8)},
+             beach.red);
+  AddShape(beach.engine, "behind", MeshKind::Capsule, {0.4f, 1.8f, 0.4f}, {0, 0.9f, -30}, beach.red);
+  AddShape(beach.engine, "far off to the side", MeshKind::Capsule, {0.4f, 1.8f, 0.4f}, {200, 0.9f, 10}, beach.red);
+  SceneObject* hidden = AddShape(beach.engine, "inactive", MeshKind::Capsule, {0.4f, 1.8f, 0.4f}, {0, 0.9f, 6}, beach.red);
+  hidden->SetActive(false);
+  renderer.Draw(beach.engine, 90, 160);
+  EXPECT_EQ(renderer.Stats().drawCalls, base + 1);
+  EXPECT_EQ(renderer.Stats().objectsSeen, 1 + 42);
+  EXPECT_EQ(renderer.Stats().objectsDrawn, 1 + 40);
+
+  // A second material splits the run; a hidden renderer drops out.
+  auto blue = MakeMaterial("Unlit", {0, 0, 1, 1});
+  SceneObject* odd = AddShape(beach.engine, "odd", MeshKind::Capsule, {0.4f, 1.8f, 0.4f}, {0, 0.9f, 7}, blue);
+  renderer.Draw(beach.engine, 90, 160);
+  EXPECT_EQ(renderer.Stats().drawCalls, base + 2);
+  odd->GetComponent<Renderer>()->SetVisible(false);
+  renderer.Draw(beach.engine, 90, 160);
+  EXPECT_EQ(renderer.Stats().drawCalls, base + 1);
+}
+
+TEST(SceneRenderer, SkinTansWithTheMaterialsTanAmountAndColour) {
+  SK_OPEN_GL_OR_SKIP(gl, 90, 160);
+  Beach beach;
+  auto skin = Material::Create("Skin");
+  skin->SetColor(Color{1.0f, 0.88f, 0.78f, 1});
+  skin->SetColor("_TanColor", Color{0.48f, 0.23f, 0.10f, 1});
+  AddShape(beach.engine, "her", MeshKind::Box, {1.5f, 2, 1}, {0, 1, 0}, Asset<Material>("", skin));
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
+  const glm::vec3 at = beach.camera->WorldToScreenPoint({0, 1, -0.5f}, {90, 160});
+  auto brightness = [&](float tan) {
+    skin->SetFloat("_TanAmount", tan);
+    renderer.Draw(beach.engine, 90, 160);
+    const Rgba p = PixelAt(gl->ReadPixelsRgba(), 90, static_cast<int>(at.x), 159 - static_cast<int>(at.y));
+    return p.r + p.g + p.b;
+  };
+  const int pale = brightness(0), half = brightness(0.5f), bronze = brightness(1);
+  EXPECT_GT(pale, half + 40);
+  EXPECT_GT(half, bronze + 40);
+}
+
+TEST(SceneRenderer, AShaderFileThatDoesNotCompileIsNamedInTheError) {
+  SK_OPEN_GL_OR_SKIP(gl, 8, 8);
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("sk_shaders_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  fs::copy(fs::path(SK_SOURCE_ASSETS_DIR) / "shaders", root / "shaders");
+  std::ofstream(root / "shaders" / "skin.frag") << "#version 300 es\nvoid main() { broken }\n";
+  SceneRenderer renderer;
+  EXPECT_FALSE(renderer.Init(root));
+  EXPECT_NE(renderer.LastError().find("skin.frag"), std::string::npos) << renderer.LastError();
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace sk
