@@ -8,7 +8,7 @@
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/openal_audio_device.h"
 #include "engine/platform/sdl_window.h"
-#include "engine/render/ui_renderer.h"
+#include "engine/render/scene_renderer.h"
 #include "engine/serial/assets.h"
 
 #include <chrono>
@@ -41,7 +41,7 @@ class WindowFrames final : public FrameDriver {
     engine_.GetInput().SetScreenSize(window_->Width(), window_->Height());
     drawHook_ = engine_.AddHook(FrameStage::Draw, [this] { Draw(); });
     // Init names what is missing in its own error line; the window then shows the sky alone.
-    if (window_->MakeCurrent()) uiReady_ = ui_.Init(Assets::Root());
+    if (window_->MakeCurrent()) sceneReady_ = scene_.Init(Assets::Root());
   }
   ~WindowFrames() override { engine_.RemoveHook(drawHook_); }
 
@@ -69,8 +69,8 @@ class WindowFrames final : public FrameDriver {
  private:
   void Draw() {
     if (window_->Minimised() || !window_->MakeCurrent()) return;
-    window_->Clear(kSky[0], kSky[1], kSky[2]);
-    if (uiReady_) ui_.Draw(engine_, window_->Width(), window_->Height());
+    if (sceneReady_) scene_.Draw(engine_, window_->Width(), window_->Height());
+    else window_->Clear(kSky[0], kSky[1], kSky[2]);
     drawn_ = true;
   }
 
@@ -79,8 +79,8 @@ class WindowFrames final : public FrameDriver {
   std::optional<InputScriptPlayer> script_;
   FramePacer pacer_;
   AwayPause away_;
-  UiRenderer ui_;
-  bool uiReady_ = false;
+  SceneRenderer scene_;
+  bool sceneReady_ = false;
   int drawHook_ = 0;
   bool drawn_ = false;
 };

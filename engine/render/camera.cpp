@@ -70,7 +70,8 @@ Mat4 Camera::ViewMatrix() const {
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
   if (!std::isfinite(aspect) || aspect <= 0) aspect = 1.0f;
-  return glm::perspective(glm::radians(UsedFieldOfView()), aspect, UsedNear(), UsedFar());
+  // GL clip space runs -1..1 in depth whatever the project-wide GLM default says.
+  return glm::perspectiveNO(glm::radians(UsedFieldOfView()), aspect, UsedNear(), UsedFar());
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world, float aspect) const {

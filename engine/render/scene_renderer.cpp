@@ -171,6 +171,8 @@ bool SceneRenderer::Init(const std::filesystem::path& assetsRoot) {
                         reinterpret_cast<const void*>(sizeof(glm::vec4)));
   glVertexAttribDivisor(1, 1);
   glBindVertexArray(0);
+  // Without its font or shader the interface is left out, said once by the pass itself; the world still shows.
+  uiReady_ = ui_.Init(assetsRoot);
   ready_ = true;
   return true;
 }
@@ -423,11 +425,15 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, bool sortBackToFront, co
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawBackdropSky(const Mat4& viewProjection) {
+void SceneRenderer::DrawBackdropSky(const Camera& camera, float aspect) {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   sky_->Use();
-  sky_->Set("uInverseViewProjection", glm::inverse(viewProjection));
+  const Transform& t = camera.GetTransform();
+  const float tanY = std::tan(glm::radians(camera.UsedFieldOfView()) * 0.5f);
+  sky_->Set("uCameraForward", t.Forward());
+  sky_->Set("uCameraRight", t.Right() * tanY * aspect);
+  sky_->Set("uCameraUp", t.Up() * tanY);
   sky_->Set("uZenith", lighting_.skyZenith);
   sky_->Set("uHorizon", lighting_.skyHorizon);
   sky_->Set("uSunDirection", lighting_.sunDirection);
@@ -494,6 +500,7 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
     glClearColor(h.r, h.g, h.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     stats_.walkMs = MsSince(walkStart);
+    DrawInterface(engine, widthPx, heightPx);
     return;
   }
   const float aspect = static_cast<float>(widthPx) / static_cast<float>(heightPx);
@@ -507,7 +514,7 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   const Color clear = camera->ClearColor();
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawBackdropSky(viewProjection);
+  DrawBackdropSky(*camera, aspect);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -528,6 +535,14 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   DrawParticles(viewProjection, *camera);
   glDisable(GL_DEPTH_TEST);
   stats_.submitMs = MsSince(submitStart);
+  DrawInterface(engine, widthPx, heightPx);
+}
+
+void SceneRenderer::DrawInterface(Engine& engine, int widthPx, int heightPx) {
+  if (!uiReady_) return;
+  ui_.Draw(engine, widthPx, heightPx);
+  stats_.interfaceDrawCalls = ui_.DrawCalls();
+  stats_.drawCalls += ui_.DrawCalls();
 }
 
 }  // namespace sk

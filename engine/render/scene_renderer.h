@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "engine/render/ui_renderer.h"
 
 #include <chrono>
 #include <cstdint>
@@ -27,7 +28,8 @@ class Texture;
 class Camera;
 
 struct RenderStats {
-  int drawCalls = 0;
+  int drawCalls = 0;  // the world's and the interface's
+  int interfaceDrawCalls = 0;
   int objectsSeen = 0;    // active objects with a shape and a drawn renderer
   int objectsDrawn = 0;   // of those, inside the view
   int shadows = 0;
@@ -67,6 +69,8 @@ class SceneRenderer {
   void Draw(Engine& engine, int widthPx, int heightPx);
   const RenderStats& Stats() const { return stats_; }
   SceneLighting& Lighting() { return lighting_; }
+  // The interface pass drawn last; its own Init failing leaves the world drawn without it.
+  const UiRenderer& Interface() const { return ui_; }
 
  private:
   struct GpuMesh;
@@ -77,11 +81,12 @@ class SceneRenderer {
   GpuMesh* MeshFor(const std::shared_ptr<const MeshData>& mesh);
   GlTexture* TextureFor(const std::shared_ptr<Texture>& texture);
   void Collect(Engine& engine, const Camera& camera, const Mat4& viewProjection);
-  void DrawBackdropSky(const Mat4& viewProjection);
+  void DrawBackdropSky(const Camera& camera, float aspect);
   void DrawItems(std::vector<Item>& items, bool sortBackToFront, const Mat4& viewProjection);
   void DrawShadows(const Mat4& viewProjection);
   void DrawParticles(const Mat4& viewProjection, const Camera& camera);
   void SetFrameUniforms(GlProgram& program, const Mat4& viewProjection);
+  void DrawInterface(Engine& engine, int widthPx, int heightPx);
   void ApplyMaterial(GlProgram& program, const Material& material);
 
   std::filesystem::path shaderDir_;
@@ -112,6 +117,8 @@ class SceneRenderer {
   float time_ = 0;
   SceneLighting lighting_;
   RenderStats stats_;
+  UiRenderer ui_;
+  bool uiReady_ = false;
   bool ready_ = false;
 };
 
