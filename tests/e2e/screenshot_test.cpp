@@ -93,6 +93,34 @@ TEST_F(EndToEnd, ScreenshotsOfTheWaitingPageAndOfPlayShowTheBeachAndHer) {
   }
 }
 
+// Rows of the tan meter's column (on the right, over its middle) whose colour is not the meter's empty back.
+int FilledRows(const Picture& p) {
+  const int w = p.image->Width(), h = p.image->Height();
+  const int x = static_cast<int>(0.925f * w);
+  const Color32 back = p.image->GetPixel(x, static_cast<int>(0.30f * h));
+  int filled = 0;
+  for (int y = static_cast<int>(0.30f * h); y < static_cast<int>(0.71f * h); ++y) {
+    const Color32 c = p.image->GetPixel(x, y);
+    if (std::abs(c.r - back.r) + std::abs(c.g - back.g) + std::abs(c.b - back.b) > 60) ++filled;
+  }
+  return filled;
+}
+
+TEST_F(EndToEnd, TheTanMetersFillGrowsWithTheTanInPictures) {
+  if (std::string why; !GlAvailable(why)) GTEST_SKIP() << "no offscreen GL context: " << why;
+  // Level 1's first sunscreen is reached after 7 s: until then her tan only grows.
+  const std::string early = Artefact("tan_early.png"), later = Artefact("tan_later.png");
+  const RunOutcome r = Run({"--autoplay", "--seconds", "7", "--screenshot", "2:" + early, "--screenshot", "6.5:" + later});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string error;
+  Picture a{Texture::LoadPng(early, error)}, b{Texture::LoadPng(later, error)};
+  ASSERT_NE(a.image, nullptr) << error;
+  ASSERT_NE(b.image, nullptr) << error;
+  const int before = FilledRows(a), after = FilledRows(b);
+  EXPECT_GT(before, 5);
+  EXPECT_GT(after, before + 20);
+}
+
 TEST_F(EndToEnd, ScreenshotsRepeatTakeTheRunsSizeAndSayWhatTheyCouldNotSave) {
   if (std::string why; !GlAvailable(why)) GTEST_SKIP() << "no offscreen GL context: " << why;
   fs::create_directories(Path("a_folder.png"));

@@ -1,6 +1,7 @@
 // The extension helpers: descendant-first component search, roots and children, single-component moves,
 // the fraction and corner-order clamp, the colour text forms with their failures, list picks and shuffle on
-// the shared generator, flag tests, and stopping only a playing tween.
+// the shared generator, flag tests, stopping only a playing tween, and an element placed over a world point.
+#include "app_core/extensions/canvas_extensions.h"
 #include "app_core/extensions/color_extensions.h"
 #include "app_core/extensions/list_extensions.h"
 #include "app_core/extensions/math_extensions.h"
@@ -11,6 +12,10 @@
 #include "app_core/haptics/taptic_type.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/tween/tweens.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +249,48 @@ TEST(TweenExtensions, OnlyAPlayingTweenIsStopped) {
   EXPECT_TRUE(TweenExtensions::KillIfPlaying(completing, true));
   EXPECT_EQ(completed, 1);
   EXPECT_FLOAT_EQ(value, 1.f);
+}
+
+}  // namespace
+}  // namespace sk
+
+// Placing an element over a point of the world: where the main camera shows it, and the failure when the
+// element's parent is not an interface rectangle.
+namespace sk {
+namespace {
+
+TEST(CanvasExtensions, AnElementOverAWorldPointGoesWhereTheMainCameraShowsIt) {
+  Engine engine;
+  engine.GetInput().SetScreenSize(540, 960);
+  SceneObject* canvas = engine.CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<UiRect>();
+  UiRect* label = engine.CreateObject("Label", &canvas->GetTransform())->AddComponent<UiRect>();
+  EXPECT_EQ(CanvasExtensions::GetRectPositionFromWorldPosition({0, 0, 5}, *label), Vec3(0.0f)) << "no camera";
+
+  SceneObject* eye = engine.CreateObject("Camera");
+  eye->AddComponent<Camera>()->SetFieldOfView(90);
+  const struct { Vec3 world; Vec3 expected; } cases[] = {
+      {{0, 0, 10}, {270, 480, 10}},
+      {{0, 10, 10}, {270, 960, 10}},
+      {{-10 * 540.0f / 960.0f, 0, 10}, {0, 480, 10}},
+      {{0, 0, -3}, {270, 480, -3}},
+  };
+  for (const auto& c : cases) {
+    const Vec3 at = CanvasExtensions::GetRectPositionFromWorldPosition(c.world, *label);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i], c.expected[i], 1e-2f) << i;
+  }
+
+  // On the canvas itself (no rectangle above it) and on a child of a plain object: refused with the name.
+  UiRect* stray = engine.CreateObject("Stray", &engine.CreateObject("Plain")->GetTransform())->AddComponent<UiRect>();
+  for (UiRect* bad : {canvas->GetComponent<UiRect>(), stray}) {
+    try {
+      CanvasExtensions::GetRectPositionFromWorldPosition({0, 0, 5}, *bad);
+      ADD_FAILURE() << "accepted " << bad->GetObject().Name();
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(bad->GetObject().Name()), std::string::npos) << e.what();
+    }
+  }
 }
 
 }  // namespace
