@@ -5,6 +5,7 @@
 #include "app/frame_driver.h"
 #include "app/frame_input.h"
 #include "app/game_trace.h"
+#include "app/run_files.h"
 #include "app/screenshots.h"
 #include "app/trace_file.h"
 #include "app_core/analytics/analytics_initializer.h"
@@ -17,8 +18,11 @@
 #include "engine/core/random.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/data_dir.h"
+#include "engine/platform/folder_lock.h"
 #include "engine/platform/headless_runner.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/serial/assets.h"
+#include "engine/serial/json_utility.h"
 #include "engine/serial/resources.h"
 #include "engine/services/analytics_client.h"
 #include "engine/services/event_log.h"
@@ -44,6 +48,9 @@ constexpr double kDefaultSeconds = 600;
 // The start-up polls its services for a few frames before it asks for the game scene; a scene that has not
 // arrived after this much clock time never will.
 constexpr double kGameSceneDeadline = 30;
+
+// The run played as asked, but its progress could not be saved.
+constexpr int kUnsavedStatus = 3;
 
 constexpr const char* kStartScene = "InitScene";
 constexpr const char* kGameScene = "Game";
@@ -95,6 +102,15 @@ Limits LimitsOf(const Options& o, bool windowed) {
     l.attempts = kDefaultAttempts;
   }
   return l;
+}
+
+// Said on the terminal the first time the save cannot be written; true once said.
+bool ReportUnsaved(std::ostream& err) {
+  PrefsStore& store = PrefsStore::Instance();
+  if (!store.IsWriteFailing()) return false;
+  err << "sunkiss: progress not saved: " << store.Backend().Describe() << " cannot be written ("
+      << JsonUtility::OneLine(store.Backend().LastError()) << "); what this run wins is lost\n";
+  return true;
 }
 
 }  // namespace
@@ -157,8 +173,14 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 1;
   }
 
+  const std::string dataDir = o.dataDir.empty() ? DataDir::Default() : o.dataDir;
   TraceFile traceFile;
   if (!o.trace.empty()) {
+    // The trace must never take the place of something the run keeps or reads (it would be emptied).
+    if (const std::string own = OwnFileAt(o.trace, {dataDir, o.script, o.levels, Assets::Root()}); !own.empty()) {
+      err << "sunkiss: --trace '" << o.trace << "' is " << own << " of this run; give the trace a file of its own\n";
+      return 2;
+    }
     std::string error;
     if (!traceFile.Open(o.trace, error)) {
       err << "sunkiss: " << error << "\n";
@@ -166,6 +188,8 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
   }
 
+  // Held for the whole run, so it is declared before what the run restores at its end.
+  FolderLock dataLock;
   ProcessState restore;
   if (!o.levels.empty()) LevelSource::SetLevelOverride(std::move(levels.levels));
   DataDir::Set(o.dataDir);
@@ -174,16 +198,32 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << "sunkiss: " << error << "\n";
     return 2;
   }
+  {
+    // Two runs on one folder would each keep their own progress, and the later writer would throw the
+    // other's away: the folder is this run's alone until it ends.
+    const std::string dir = DataDir::Get();
+    std::string why;
+    switch (dataLock.Acquire(DataDir::File(kLockFileName), why)) {
+      case FolderLock::Result::Held: break;
+      case FolderLock::Result::Busy:
+        err << "sunkiss: the data folder '" << dir << "' is in use by another run of the game\n";
+        return 2;
+      case FolderLock::Result::Failed:
+        err << "sunkiss: cannot lock the data folder '" << dir << "' (" << DataDir::File(kLockFileName) << "): " << why
+            << "\n";
+        return 2;
+    }
+  }
   // The run's own analytics log, so an in-process run writes to its own data folder even when an earlier run
   // in the same process opened the shared log elsewhere. Both logs are opened before anything else is
   // written: one that cannot be (something other than a file in its place) refuses the run.
-  EventLog analyticsLog(DataDir::File("analytics.jsonl"));
+  EventLog analyticsLog(DataDir::File(kAnalyticsFileName));
   if (std::string why; !analyticsLog.Open(&why)) {
     err << "sunkiss: " << why << "\n";
     return 2;
   }
-  if (std::string why; !Log::SetFile(DataDir::File("sunkiss.log"), &why)) {
-    err << "sunkiss: the log file '" << DataDir::File("sunkiss.log") << "' cannot be opened for appending: " << why
+  if (std::string why; !Log::SetFile(DataDir::File(kLogFileName), &why)) {
+    err << "sunkiss: the log file '" << DataDir::File(kLogFileName) << "' cannot be opened for appending: " << why
         << "\n";
     return 2;
   }
@@ -197,7 +237,9 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   Initializer::UseStoreInDataDir(true);
 
 
+  traceFile.Begin();
   int status = 0;
+  bool unsaved = false;
   {
     Engine engine;
     engine.GetInput().SetScreenSize(o.width, o.height);
@@ -251,6 +293,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
           sound->SetMute(true);
           muted = true;
         }
+      if (!unsaved) unsaved = ReportUnsaved(err);
       if (!gameLoaded && frames->Now() >= kGameSceneDeadline) {
         err << "sunkiss: the game scene '" << kGameScene << "' did not load (see " << DataDir::File("sunkiss.log")
             << ")\n";
@@ -263,10 +306,15 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         Log::Warning("sunkiss: --screenshot {}:{} not taken: the run ended at {:.2f} s", r.time, r.path, frames->Now());
     shots.reset();
     frames.reset();
-    // The store writes back what is pending while the engine's objects still exist.
+    // The store writes back what is pending while the engine's objects still exist. What it cannot write
+    // is lost with the run: said once on the terminal, and the run ends with a status of its own.
+    if (PrefsStore& store = PrefsStore::Instance(); store.HasPendingChanges()) store.Save();
+    if (!unsaved) unsaved = ReportUnsaved(err);
+    unsaved = unsaved && PrefsStore::Instance().HasPendingChanges();
     Initializer::CloseRunStore();
   }
   social.Detach();
+  if (status == 0 && unsaved) status = kUnsavedStatus;
   return status;
 }
 

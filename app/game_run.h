@@ -5,7 +5,8 @@
 // window was closed. Result lines go to `out`, errors to `err`.
 //
 // Exit statuses: 0 the run ended as asked (also --help, --version); 1 the game could not start (its scenes
-// are missing or did not load); 2 a bad command line, an unreadable file or a bad level file (one line).
+// are missing or did not load); 2 a bad command line, an unreadable file, a bad level file or a data folder in
+// use by another run (one line); 3 the run played as asked but its progress could not be saved.
 #pragma once
 
 #include "app/window_run.h"

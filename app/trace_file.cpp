@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace sk {
 
@@ -15,7 +17,8 @@ TraceFile::~TraceFile() {
 
 bool TraceFile::Open(const std::string& path, std::string& error) {
   if (file_) std::fclose(file_);
-  file_ = std::fopen(path.c_str(), "w");
+  // Appending, not "w": the file is emptied only by Begin, when the run is sure to start.
+  file_ = std::fopen(path.c_str(), "ab");
   if (!file_) {
     error = "cannot write the trace file '" + path + "': " + std::strerror(errno);
     return false;
@@ -23,6 +26,15 @@ bool TraceFile::Open(const std::string& path, std::string& error) {
   path_ = path;
   failing_ = false;
   return true;
+}
+
+void TraceFile::Begin() {
+  if (!file_) return;
+  // Appends go to the end, so once the file is cut to nothing the records start at its beginning. A FIFO or
+  // a terminal has nothing to cut.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path_, ec)) std::filesystem::resize_file(path_, 0, ec);
+  if (ec) Log::Warning("trace: '{}' cannot be emptied ({}); the records follow what it held", path_, ec.message());
 }
 
 nlohmann::json Rounded(double value, int decimals) {

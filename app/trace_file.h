@@ -20,8 +20,11 @@ class TraceFile {
   TraceFile(const TraceFile&) = delete;
   TraceFile& operator=(const TraceFile&) = delete;
 
-  // Creates or empties the file; false with one line naming it in `error` when it cannot be written.
+  // Opens the file for writing (creating it if needed) without changing what it holds, so a run refused
+  // after this leaves an existing trace as it was; false with one line naming it in `error` when it cannot
+  // be written. Begin() empties it once the run really starts.
   bool Open(const std::string& path, std::string& error);
+  void Begin();
   bool IsOpen() const { return file_ != nullptr; }
 
   using Member = std::pair<std::string_view, nlohmann::json>;

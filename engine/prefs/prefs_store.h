@@ -58,6 +58,8 @@ class PrefsStore {
   // Writes back the pending changes now, in one transaction; true when nothing is left pending.
   bool Save();
   bool HasPendingChanges() const { return clearPending_ || !dirty_.empty(); }
+  // True from a failed write-back until one succeeds; the back-end's LastError() says why.
+  bool IsWriteFailing() const { return failing_; }
 
   // Writes back at the end of each frame of this engine (after removals and scene changes). Either may be
   // destroyed first.

@@ -19,6 +19,7 @@ TEST(TraceFile, EachRecordIsOnDiskAsSoonAsItIsWritten) {
   TraceFile trace;
   std::string error;
   ASSERT_TRUE(trace.Open(path.string(), error)) << error;
+  trace.Begin();
   trace.Write("state", {{"state", "Gameplay"}, {"level", 1}});
   trace.Write("shade", {{"inShadow", true}});
   // Read while the writer is still open, as after a kill.
@@ -28,6 +29,25 @@ TEST(TraceFile, EachRecordIsOnDiskAsSoonAsItIsWritten) {
   ASSERT_TRUE(std::getline(in, second));
   EXPECT_EQ(nlohmann::json::parse(first)["state"], "Gameplay");
   EXPECT_EQ(nlohmann::json::parse(second)["inShadow"], true);
+  std::filesystem::remove(path);
+}
+
+TEST(TraceFile, OpeningKeepsWhatTheFileHeldUntilTheRunBegins) {
+  Engine engine;
+  const auto path = std::filesystem::temp_directory_path() / "sunkiss_trace_begin.jsonl";
+  std::ofstream(path) << "{\"frame\":1}\n";
+  TraceFile trace;
+  std::string error;
+  ASSERT_TRUE(trace.Open(path.string(), error)) << error;
+  std::ifstream kept(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"frame\":1}\n");
+  trace.Begin();
+  trace.Write("shade", {{"inShadow", true}});
+  std::ifstream in(path);
+  std::string first, second;
+  ASSERT_TRUE(std::getline(in, first));
+  EXPECT_EQ(nlohmann::json::parse(first)["event"], "shade");
+  EXPECT_FALSE(std::getline(in, second));
   std::filesystem::remove(path);
 }
 

@@ -83,7 +83,9 @@ TEST_F(BadInput, APreferenceFileThatCannotBeOpenedIsOneLineAndTheRunPlaysOn) {
   // A folder where the file should be: no one can open it, root included.
   fs::create_directories(DataDir() + "/prefs.sqlite3/keep");
   RunOutcome r = Run({"--autoplay", "--attempts", "1", "--log-level", "warning"});
-  ASSERT_EQ(r.status, 0) << r.err;
+  // It played as asked, but the win could not be saved: the status of its own says so.
+  ASSERT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("sunkiss: progress not saved"), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("attempt 1: level 1, Win"), std::string::npos) << r.out;
   // The first line says it all; the store's later lines (the first failed write-back, the close) name the
   // same file.

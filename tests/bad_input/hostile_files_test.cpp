@@ -20,6 +20,7 @@ struct HostileInput {
   Thing thing;
   const char* mentions;
 };
+void PrintTo(const HostileInput& c, std::ostream* os) { *os << c.name; }
 
 class HostileInputs : public OwnFolderRun, public ::testing::WithParamInterface<HostileInput> {
  protected:
