@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace sk::test {
 
@@ -45,7 +46,8 @@ class EndToEnd : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           (std::string("sunkiss_e2e_") + info->test_suite_name() + "_" + info->name());
+           (std::string("sunkiss_e2e_") + info->test_suite_name() + "_" + info->name() + "_" +
+            std::to_string(::getpid()));  // other checkouts may run the same test at the same time
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     network_ = AppCoreSettings::Instance().networkManagerEnabled;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace sk {
 namespace {
@@ -31,7 +32,7 @@ class AutoplayGame : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("sunkiss_autoplay_") + info->name());
+    dir_ = fs::temp_directory_path() / (std::string("sunkiss_autoplay_") + info->name() + "_" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     network_ = AppCoreSettings::Instance().networkManagerEnabled;
     AppCoreSettings::Instance().networkManagerEnabled = false;  // no probe of the network from a test

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace sk {
 namespace {
@@ -95,7 +96,7 @@ TEST(GlyphAtlasTest, AFullAtlasWarnsOnceAndKeepsWhatItHolds) {
 }
 
 TEST(GlyphAtlasTest, FilesThatAreNotFontsAreRefusedByName) {
-  const fs::path dir = fs::temp_directory_path() / "sunkiss_glyph_atlas_test";
+  const fs::path dir = fs::temp_directory_path() / ("sunkiss_glyph_atlas_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   struct Case {
     const char* name;
