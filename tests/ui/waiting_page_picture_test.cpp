@@ -143,23 +143,28 @@ TEST_F(WaitingPagePictureTest, TheTitleAndTheHintAreReadableAndTheTanMeterFillsW
     EXPECT_TRUE(apart) << "the label keeps clear of the tan meter";
   }
 
-  // The tan meter's fill rises from the bottom of its bar with the tan.
+  // The tan meter's fill rises from the bottom of its bar with the tan, green at the bottom, red near the top.
   const ScreenRect bar = RectOf("Canvas/TanMeter");
-  const Color fillColor = engine.FindObject("Canvas/TanMeter/Fill")->GetComponent<UiImage>()->GetColor();
-  const Rgba filled{ChannelToByte(fillColor.r), ChannelToByte(fillColor.g), ChannelToByte(fillColor.b), 255};
   const int column = static_cast<int>(bar.Center().x) + 6;  // beside the arrow's path
+  const Rgba empty = At(px, column, static_cast<int>(bar.Center().y));  // the back alone: nothing filled yet
+  auto filled = [&](int y) { return !Near(At(px, column, y), empty, 12); };
   int lastTop = static_cast<int>(bar.min.y);
   for (float tan : {0.2f, 0.5f, 0.9f}) {
     SCOPED_TRACE(tan);
     TanBar::Instance()->SetTan(tan);
     px = Draw(*gl, ui);
     int top = static_cast<int>(bar.min.y);
-    while (top < kH && Near(At(px, column, top), filled, 4)) ++top;
+    while (top < kH && filled(top)) ++top;
     EXPECT_NEAR(top, bar.min.y + tan * bar.Size().y, 2.0f);
     EXPECT_GT(top, lastTop);
-    EXPECT_FALSE(Near(At(px, column, top + 3), filled, 4)) << "the part above the fill is not filled";
+    EXPECT_FALSE(filled(top + 3)) << "the part above the fill is not filled";
+    const Rgba low = At(px, column, static_cast<int>(bar.min.y) + 4);
+    EXPECT_GT(low.g, 2 * low.r / 3 + 40) << "green at the bottom: " << low;
     lastTop = top;
   }
+  const Rgba high = At(px, column, lastTop - 6);
+  EXPECT_GT(high.r, 180) << high;
+  EXPECT_LT(high.g, high.r * 3 / 5) << "red towards the top of a full tan: " << high;
   ASSERT_TRUE(WritePng(std::filesystem::path(SK_TEST_ARTIFACTS_DIR) / "waiting_page_tan.png", kW, kH, px, error))
       << error;
   // Every character of every text in the scene, shown or not yet, is in the font (none draws as a box).
