@@ -9,6 +9,7 @@
 #include "app_core/data/json_client.h"
 #include "app_core/data/json_manager.h"
 #include "app_core/pools/pool.h"
+#include "app_core/settings/app_core_settings.h"
 #include "app_core/time/time_manager.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs_store.h"
@@ -29,8 +30,15 @@ struct AudioBenchRig {
     jsonTemplate = SceneObject::CreateDetached("JsonClient");
     auto* client = jsonTemplate->AddComponent<LibraryJsonClient>();
     engine.CreateObject("TimeManager")->AddComponent<TimeManager>();
-    engine.CreateObject("JsonManager")->AddComponent<JsonManager>()->Configure(client);
-    engine.CreateObject("DataManager")->AddComponent<DataManager>()->Configure(GetPrefsKeys({}));
+    // The managers set themselves up from the settings in use as they are made.
+    const std::shared_ptr<AppCoreSettings> previous = AppCoreSettings::IsLoaded() ? AppCoreSettings::Shared() : nullptr;
+    auto settings = previous ? std::make_shared<AppCoreSettings>(*previous) : std::make_shared<AppCoreSettings>();
+    settings->jsonClient = TemplateComponent<JsonClient>(client);
+    settings->customPrefsKeys.clear();
+    AppCoreSettings::SetInstance(settings);
+    engine.CreateObject("JsonManager")->AddComponent<JsonManager>();
+    engine.CreateObject("DataManager")->AddComponent<DataManager>();
+    AppCoreSettings::SetInstance(previous);
     engine.CreateObject("AudioGroupManager")->AddComponent<AudioGroupManager>();
     engine.CreateObject("AudioSettingsManager")->AddComponent<AudioSettingsManager>();
     streams = engine.CreateObject("AudioStreamManager")->AddComponent<AudioStreamManager>();

@@ -15,14 +15,6 @@ SK_REGISTER_COMPONENT(Initializer)
 
 namespace {
 
-void ConfigureJson(Component& manager, const AppCoreSettings& settings) {
-  if (auto* json = dynamic_cast<JsonManager*>(&manager)) json->Configure(settings.jsonClient.Get());
-}
-
-void ConfigureData(Component& manager, const AppCoreSettings& settings) {
-  if (auto* data = dynamic_cast<DataManager*>(&manager)) data->Configure(settings.GetPrefsKeys(), settings.encryptedPrefs);
-}
-
 // The store of the run: opened once, kept until the process ends, which writes back what is pending.
 std::unique_ptr<PrefsStore>& RunStore() {
   static std::unique_ptr<PrefsStore> store;
@@ -35,17 +27,17 @@ const std::vector<Initializer::ManagerSlot>& Initializer::ManagerOrder() {
   // Later managers rely on earlier ones: the data manager takes the JSON manager's converter, the audio
   // groups follow the time manager's pause, the audio settings read the music group and the stored volumes.
   static const std::vector<ManagerSlot> order = {
-      {"TimeManager", "TimeManager", nullptr, nullptr},
-      {"JsonManager", "JsonManager", nullptr, &ConfigureJson},
-      {"DataManager", "DataManager", nullptr, &ConfigureData},
-      {"SceneManager", "SceneManager", nullptr, nullptr},
-      {"AudioGroupManager", "AudioGroupManager", nullptr, nullptr},
-      {"AudioSettingsManager", "AudioSettingsManager", nullptr, nullptr},
-      {"AudioStreamManager", "AudioStreamManager", nullptr, nullptr},
-      {"InputController", "InputController", &AppCoreSettings::inputManagerEnabled, nullptr},
-      {"FrameHelpers", "FrameHelpers", &AppCoreSettings::frameHelpersEnabled, nullptr},
-      {"NetworkManager", "NetworkManager", &AppCoreSettings::networkManagerEnabled, nullptr},
-      {"TapticManager", "TapticManager", &AppCoreSettings::tapticEnabled, nullptr},
+      {"TimeManager", "TimeManager", nullptr},
+      {"JsonManager", "JsonManager", nullptr},
+      {"DataManager", "DataManager", nullptr},
+      {"SceneManager", "SceneManager", nullptr},
+      {"AudioGroupManager", "AudioGroupManager", nullptr},
+      {"AudioSettingsManager", "AudioSettingsManager", nullptr},
+      {"AudioStreamManager", "AudioStreamManager", nullptr},
+      {"InputController", "InputController", &AppCoreSettings::inputManagerEnabled},
+      {"FrameHelpers", "FrameHelpers", &AppCoreSettings::frameHelpersEnabled},
+      {"NetworkManager", "NetworkManager", &AppCoreSettings::networkManagerEnabled},
+      {"TapticManager", "TapticManager", &AppCoreSettings::tapticEnabled},
   };
   return order;
 }
@@ -73,8 +65,8 @@ void Initializer::CreateManagers(const AppCoreSettings& settings) {
       Log::Warning("bootstrap: no manager type '{}' in this build; skipped", slot.typeName);
       continue;
     }
-    Component* manager = engine.CreateObject(slot.objectName)->AddComponent(*type);
-    if (manager && slot.configure) slot.configure(*manager, settings);
+    // Each manager sets itself up from the settings in use as it is created.
+    engine.CreateObject(slot.objectName)->AddComponent(*type);
   }
 }
 

@@ -20,13 +20,11 @@ class Initializer : public Behaviour {
  public:
   void OnCreate() override;
 
-  // The managers in the order they are made, with the settings flag that turns each on (null: always) and
-  // the step that hands a new manager its part of the settings (null: none), run before the next is made.
+  // The managers in the order they are made, with the settings flag that turns each on (null: always).
   struct ManagerSlot {
     const char* objectName;
     const char* typeName;
     bool AppCoreSettings::*flag;
-    void (*configure)(Component& manager, const AppCoreSettings& settings);
   };
   static const std::vector<ManagerSlot>& ManagerOrder();
 

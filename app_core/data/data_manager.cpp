@@ -1,6 +1,7 @@
 #include "app_core/data/data_manager.h"
 
 #include "app_core/data/json_manager.h"
+#include "app_core/settings/app_core_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -17,14 +18,11 @@ void DataManager::OnCreate() {
   }
   instance_ = this;
   KeepAcrossLoads(&GetObject());
+  const AppCoreSettings& settings = AppCoreSettings::Instance();
+  Build(settings.GetPrefsKeys(), settings.encryptedPrefs);
 }
 
-void DataManager::Configure(const std::vector<EditorPrefsKey>& prefsKeys, EncryptedPrefsSettings encryption) {
-  if (instance_.Get() != this) return;
-  if (IsConfigured()) {
-    Log::Warning("DataManager: already configured; the managers and the key registry stay as they are");
-    return;
-  }
+void DataManager::Build(const std::vector<EditorPrefsKey>& prefsKeys, EncryptedPrefsSettings encryption) {
   const IJsonConverter* converter = nullptr;
   if (JsonManager* json = JsonManager::Instance()) converter = json->GetJsonClient();
   if (!converter)

@@ -1,6 +1,7 @@
 // The persistent owner of the preference managers: the plain one, the hash-protected one, the typed
 // DataContainer the game uses, and the registry of which manager each configured key belongs to. One per run;
-// a second manager destroys its own object and changes nothing. Created after the JsonManager, whose
+// a second manager destroys its own object and changes nothing. Its creation builds everything from the
+// settings in use (AppCoreSettings::Instance()), however it was made; created after the JsonManager, whose
 // converter both managers share.
 #pragma once
 
@@ -31,12 +32,7 @@ class DataManager final : public Behaviour, public IDataManager {
   // Null until a manager is created, and again once it is destroyed.
   static IDataManager* Instance() { return instance_.Get(); }
 
-  // The creation steps that need the settings, run once right after the manager is created: the managers
-  // over the JSON manager's converter, the container, then the key registry (`prefsKeys` is the settings'
-  // GetPrefsKeys()). A key name that is not a PrefsKey, or a key listed twice, stops the registry there with
-  // an error line; the keys before it stay registered. Ignored on a manager that is not the instance, and
-  // on a second call.
-  void Configure(const std::vector<EditorPrefsKey>& prefsKeys, EncryptedPrefsSettings encryption = {});
+  // False on a second manager, which builds nothing.
   bool IsConfigured() const { return defaultPrefsManager_ != nullptr; }
 
   IPrefsManager* EncryptedPrefsManager() const override { return encryptedPrefsManager_.get(); }
@@ -50,9 +46,14 @@ class DataManager final : public Behaviour, public IDataManager {
   IPrefsManager* GetManager(PrefsKey prefsKey) const;
   const std::map<PrefsKey, IPrefsManager*>& KeyManagers() const { return _keyManagers; }
 
+  // The managers over the JSON manager's converter, the container, then the key registry from the
+  // settings' GetPrefsKeys(). A key name that is not a PrefsKey, or a key listed twice, stops the registry
+  // there with an error line; the keys before it stay registered.
   void OnCreate() override;
 
  private:
+  void Build(const std::vector<EditorPrefsKey>& prefsKeys, EncryptedPrefsSettings encryption);
+
   std::map<PrefsKey, IPrefsManager*> _keyManagers;
   JsonConverterRef defaultJsonConverter_;
   std::unique_ptr<EncryptedPrefs> encryptedPrefsManager_;

@@ -1,5 +1,7 @@
 #include "app_core/data/json_manager.h"
 
+#include "app_core/settings/app_core_settings.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -15,10 +17,7 @@ void JsonManager::OnCreate() {
   }
   instance_ = this;
   KeepAcrossLoads(&GetObject());
-}
-
-void JsonManager::Configure(JsonClient* jsonClient) {
-  if (instance_.Get() != this) return;
+  JsonClient* jsonClient = AppCoreSettings::Instance().jsonClient.Get();
   if (!jsonClient) {
     Log::Warning("JsonManager: the settings name no JSON client; using an EngineJsonClient");
     jsonClient = GetObject().AddComponent<EngineJsonClient>();

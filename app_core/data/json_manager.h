@@ -1,5 +1,6 @@
 // The persistent holder of the JSON converter in use, shared by the preference managers. One per run: a
-// second manager destroys its own object. The converter is the settings' `jsonClient` component itself.
+// second manager destroys its own object. At its creation it takes the converter named by the settings in
+// use (AppCoreSettings::Instance(), `jsonClient`: that component itself), however it was made.
 #pragma once
 
 #include "app_core/data/json_client.h"
@@ -16,11 +17,6 @@ class JsonManager final : public Behaviour {
  public:
   static JsonManager* Instance() { return instance_.Get(); }
 
-  // Sets the converter from the settings (right after the manager is created). Without one, an
-  // EngineJsonClient is added to the manager's own object (with a warning), so object values still work.
-  // Ignored on a manager that is not the instance.
-  void Configure(JsonClient* jsonClient);
-
   JsonClient* GetJsonClient() const { return _jsonClient.Get(); }
 
   // Forward to the converter; JsonError when there is none.
@@ -33,6 +29,8 @@ class JsonManager final : public Behaviour {
     return Client().Deserialize<T>(json);
   }
 
+  // Settings that name no converter: an EngineJsonClient is added to the manager's own object (with a
+  // warning), so object values still work.
   void OnCreate() override;
 
  private:

@@ -39,6 +39,8 @@ std::shared_ptr<AppCoreSettings> AppCoreSettings::Shared() {
 
 AppCoreSettings& AppCoreSettings::Instance() { return *Shared(); }
 
+bool AppCoreSettings::IsLoaded() { return Loaded() != nullptr; }
+
 void AppCoreSettings::SetInstance(std::shared_ptr<AppCoreSettings> settings) { Loaded() = std::move(settings); }
 
 }  // namespace sk

@@ -46,6 +46,8 @@ class AppCoreSettings {
   static AppCoreSettings& Instance();
   static std::shared_ptr<AppCoreSettings> Shared();
   static void SetInstance(std::shared_ptr<AppCoreSettings> settings);
+  // Whether settings are in use yet (loaded or set), without loading them.
+  static bool IsLoaded();
   static const char* SettingsAssetPath() { return "Assets/Resources/AppCoreSettings.asset"; }
   static const char* ResourcesPath() { return "AppCoreSettings"; }
 

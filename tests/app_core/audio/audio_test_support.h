@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/prefs/memory_prefs_backend.h"
 #include "engine/prefs/prefs_store.h"
+#include "tests/app_core/data/settings_in_use.h"
 
 #include <memory>
 #include <string>
@@ -32,8 +33,9 @@ struct AudioRig {
     jsonTemplate = SceneObject::CreateDetached("JsonClient");
     auto* client = jsonTemplate->AddComponent<LibraryJsonClient>();
     engine.CreateObject("TimeManager")->AddComponent<TimeManager>();
-    engine.CreateObject("JsonManager")->AddComponent<JsonManager>()->Configure(client);
-    engine.CreateObject("DataManager")->AddComponent<DataManager>()->Configure(GetPrefsKeys({}));
+    SettingsInUse settingsInUse(client);
+    engine.CreateObject("JsonManager")->AddComponent<JsonManager>();
+    engine.CreateObject("DataManager")->AddComponent<DataManager>();
     if (withManagers) MakeAudioManagers();
   }
   ~AudioRig() { PrefsStore::SetInstance(nullptr); }

@@ -1,11 +1,13 @@
-// The data manager as the bootstrap makes it: after the JSON manager, on its own object kept across loads,
-// configured from the settings' key registry.
+// The data manager as its creation makes it, whoever creates it: after the JSON manager, on its own object
+// kept across loads, set up from the key registry of the settings in use.
 #include "app_core/data/data_manager.h"
 #include "app_core/data/json_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_file.h"
 #include "engine/prefs/memory_prefs_backend.h"
 #include "prefs_test_support.h"
+#include "tests/app_core/data/settings_in_use.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +20,13 @@ class DataManagerTest : public test::PrefsStoreTest {
     test::PrefsStoreTest::SetUp();
     jsonTemplate = SceneObject::CreateDetached("JsonClient");
     client = jsonTemplate->AddComponent<LibraryJsonClient>();
-    engine.CreateObject("JsonManager")->AddComponent<JsonManager>()->Configure(client);
+    test::SettingsInUse settings(client);
+    engine.CreateObject("JsonManager")->AddComponent<JsonManager>();
   }
-  DataManager* MakeManager(const std::vector<EditorPrefsKey>& custom = {}, const char* name = "DataManager") {
-    auto* manager = engine.CreateObject(name)->AddComponent<DataManager>();
-    manager->Configure(GetPrefsKeys(custom));
-    return manager;
+  DataManager* MakeManager(const std::vector<EditorPrefsKey>& custom = {}, const char* name = "DataManager",
+                           Engine* in = nullptr) {
+    test::SettingsInUse settings(client, custom);
+    return (in ? *in : engine).CreateObject(name)->AddComponent<DataManager>();
   }
 
   Engine engine;
@@ -53,6 +56,33 @@ TEST_F(DataManagerTest, CreationBuildsTheManagersOverTheJsonManagersConverter) {
                                                        {PrefsKey::MusicVolume, manager->GetDefaultPrefsManager()}};
   EXPECT_EQ(manager->KeyManagers(), expected);
   EXPECT_EQ(manager->GetManager(PrefsKey::Level), nullptr);
+}
+
+TEST_F(DataManagerTest, ManagersPlacedInASceneFileWorkWithoutTheBootstrap) {
+  engine.DestroyNow(&JsonManager::Instance()->GetObject());
+  std::vector<std::unique_ptr<SceneObject>> roots;
+  std::string error;
+  ASSERT_TRUE(LoadObjectText(R"({"objects": [
+      {"name": "Json", "components": [{"type": "JsonManager"}]},
+      {"name": "Data", "components": [{"type": "DataManager"}]}]})",
+                             "managers.json", roots, error))
+      << error;
+  test::SettingsInUse settings(client, {EditorPrefsKey::GetInt("Level"), EditorPrefsKey::GetInt("Money", 0, true)});
+  for (auto& root : roots) engine.Adopt(std::move(root));
+
+  ASSERT_NE(JsonManager::Instance(), nullptr);
+  EXPECT_EQ(JsonManager::Instance()->GetJsonClient(), client) << "the converter the settings name";
+  auto* manager = dynamic_cast<DataManager*>(DataManager::Instance());
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->IsConfigured());
+  EXPECT_EQ(manager->DefaultJsonConverter(), client);
+  ASSERT_NE(manager->GetDataContainer(), nullptr);
+  manager->GetDataContainer()->SetLevel(3);
+  EXPECT_EQ(store.GetInt("Level"), 3);
+  EXPECT_EQ(manager->GetManager(PrefsKey::Level), manager->GetDefaultPrefsManager());
+  EXPECT_EQ(manager->GetManager(PrefsKey::Money), manager->EncryptedPrefsManager()) << "the settings' registry";
+  manager->GetDefaultPrefsManager()->Set(PrefsKey::Money, test::SampleSlot());
+  EXPECT_EQ(manager->GetDefaultPrefsManager()->Get<test::SaveSlot>(PrefsKey::Money), test::SampleSlot());
 }
 
 TEST_F(DataManagerTest, TheContainerReadsItsDefaultsOnAnEmptyStoreAndWritesNothing) {
@@ -117,8 +147,7 @@ TEST_F(DataManagerTest, ABadKeyRegistryStopsAtTheFaultyEntry) {
   for (const Case& c : cases) {
     Engine fresh;  // each case its own run; the JSON manager of the fixture's run stays the instance
     LogCapture log;
-    auto* manager = fresh.CreateObject("DataManager")->AddComponent<DataManager>();
-    manager->Configure(GetPrefsKeys(c.custom));
+    DataManager* manager = MakeManager(c.custom, "DataManager", &fresh);
     EXPECT_TRUE(log.Contains(c.message, LogLevel::Error)) << c.message;
     EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.message;
     std::vector<PrefsKey> registered;
@@ -144,18 +173,12 @@ TEST_F(DataManagerTest, ASecondManagerChangesNothingAndRemovesItsObject) {
   engine.Frame(1.0 / 60);
   EXPECT_FALSE(secondObject);
   EXPECT_EQ(DataManager::Instance(), first);
-
-  LogCapture log;
-  first->Configure(GetPrefsKeys({EditorPrefsKey::GetInt("Money", 0, true)}));
-  EXPECT_TRUE(log.Contains("already configured", LogLevel::Warning));
-  EXPECT_EQ(first->KeyManagers(), keys) << "the registry is filled once";
 }
 
 TEST_F(DataManagerTest, WithoutAJsonManagerPlainValuesWorkAndObjectValuesFailCleanly) {
   engine.DestroyNow(&JsonManager::Instance()->GetObject());
   LogCapture log;
-  auto* manager = engine.CreateObject("DataManager")->AddComponent<DataManager>();
-  manager->Configure(GetPrefsKeys({}));
+  DataManager* manager = MakeManager();
   EXPECT_TRUE(log.Contains("no JSON converter", LogLevel::Error));
   manager->GetDataContainer()->SetLevel(2);
   EXPECT_EQ(manager->GetDataContainer()->GetLevel(), 2);
@@ -164,8 +187,12 @@ TEST_F(DataManagerTest, WithoutAJsonManagerPlainValuesWorkAndObjectValuesFailCle
 }
 
 TEST_F(DataManagerTest, ADestroyedConverterReadsAsAbsentInsteadOfDangling) {
+  engine.DestroyNow(&JsonManager::Instance()->GetObject());
   auto* liveClient = engine.CreateObject("LiveClient")->AddComponent<EngineJsonClient>();
-  JsonManager::Instance()->Configure(liveClient);
+  {
+    test::SettingsInUse settings(liveClient);
+    engine.CreateObject("JsonManager")->AddComponent<JsonManager>();
+  }
   DataManager* manager = MakeManager();
   IPrefsManager& plain = *manager->GetDefaultPrefsManager();
   plain.Set(PrefsKey::Money, test::SampleSlot());

@@ -5,11 +5,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "prefs_test_support.h"
+#include "tests/app_core/data/settings_in_use.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace sk {
 namespace {
@@ -111,18 +113,24 @@ TEST(JsonClients, TypesOnlyTheLibraryKnowsFailOnTheEngineUtility) {
 
 class JsonManagerTest : public ::testing::Test {
  protected:
-  JsonManager* MakeManager(const char* name = "JsonManager") {
+  // Made as anything makes it, by creating it, with settings in use that name this client.
+  JsonManager* MakeManager(JsonClient* client, const char* name = "JsonManager") {
+    test::SettingsInUse settings(client);
     return engine.CreateObject(name)->AddComponent<JsonManager>();
   }
+  // Clients are components of template objects, as the settings asset names them.
+  template <class T>
+  T* MakeClient() {
+    templates.push_back(SceneObject::CreateDetached("JsonClientTemplate"));
+    return templates.back()->AddComponent<T>();
+  }
   Engine engine;
+  std::vector<std::unique_ptr<SceneObject>> templates;
 };
 
-TEST_F(JsonManagerTest, UsesTheConfiguredClientItself) {
-  // The client is a component of a template object, as the settings asset names it.
-  auto templateObject = SceneObject::CreateDetached("JsonClientTemplate");
-  auto* library = templateObject->AddComponent<LibraryJsonClient>();
-  JsonManager* manager = MakeManager();
-  manager->Configure(library);
+TEST_F(JsonManagerTest, UsesTheClientOfTheSettingsItself) {
+  auto* library = MakeClient<LibraryJsonClient>();
+  JsonManager* manager = MakeManager(library);
   EXPECT_EQ(JsonManager::Instance(), manager);
   EXPECT_EQ(manager->GetJsonClient(), library) << "no copy is made";
   EXPECT_EQ(manager->GetObject().GetScene(), &engine.PersistentScene());
@@ -131,10 +139,8 @@ TEST_F(JsonManagerTest, UsesTheConfiguredClientItself) {
 }
 
 TEST_F(JsonManagerTest, WithoutAClientFallsBackToTheEngineUtilityWithAWarning) {
-  JsonManager* manager = MakeManager();
-  EXPECT_THROW(manager->Serialize(1), JsonError) << "before it is configured there is no converter";
   LogCapture log;
-  manager->Configure(nullptr);
+  JsonManager* manager = MakeManager(nullptr);
   EXPECT_TRUE(log.Contains("no JSON client", LogLevel::Warning));
   ASSERT_NE(manager->GetJsonClient(), nullptr);
   EXPECT_EQ(manager->GetJsonClient()->Type().name, "EngineJsonClient");
@@ -142,26 +148,27 @@ TEST_F(JsonManagerTest, WithoutAClientFallsBackToTheEngineUtilityWithAWarning) {
 }
 
 TEST_F(JsonManagerTest, ASecondManagerDestroysItsOwnObjectAndChangesNothing) {
-  LibraryJsonClient library;
-  EngineJsonClient other;
-  JsonManager* first = MakeManager();
-  first->Configure(&library);
-  JsonManager* second = MakeManager("JsonManager2");
+  auto* library = MakeClient<LibraryJsonClient>();
+  auto* other = MakeClient<EngineJsonClient>();
+  JsonManager* first = MakeManager(library);
+  JsonManager* second = MakeManager(other, "JsonManager2");
   Ref<SceneObject> secondObject(&second->GetObject());
-  second->Configure(&other);
   EXPECT_EQ(JsonManager::Instance(), first);
-  EXPECT_EQ(first->GetJsonClient(), &library);
+  EXPECT_EQ(first->GetJsonClient(), library);
+  EXPECT_EQ(second->GetJsonClient(), nullptr) << "the newcomer takes nothing";
   engine.Frame(1.0 / 60);
   EXPECT_FALSE(secondObject) << "removed at the end of the frame";
   EXPECT_EQ(JsonManager::Instance(), first);
 }
 
 TEST_F(JsonManagerTest, ADestroyedManagerCanBeReplaced) {
-  JsonManager* first = MakeManager();
+  JsonManager* first = MakeManager(MakeClient<LibraryJsonClient>());
   engine.DestroyNow(&first->GetObject());
   EXPECT_EQ(JsonManager::Instance(), nullptr);
-  JsonManager* second = MakeManager();
+  auto* engineClient = MakeClient<EngineJsonClient>();
+  JsonManager* second = MakeManager(engineClient);
   EXPECT_EQ(JsonManager::Instance(), second);
+  EXPECT_EQ(second->GetJsonClient(), engineClient) << "set up by its own creation";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/serial/data_json.h"
 #include "engine/serial/scene_file.h"
 #include "game/flow/game_controller.h"
+#include "tests/app_core/data/settings_in_use.h"
 #include "tests/engine/prefs/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -61,8 +62,12 @@ class GameTest : public ::testing::Test {
 
     jsonTemplate = SceneObject::CreateDetached("JsonClient");
     auto* json = jsonTemplate->AddComponent<LibraryJsonClient>();
-    engine->CreateObject("JsonManager")->AddComponent<JsonManager>()->Configure(json);
-    engine->CreateObject("DataManager")->AddComponent<DataManager>()->Configure({});
+    {
+      // The game registers Money and Level as plain keys; the data manager reads its keys as it is made.
+      test::SettingsInUse settingsInUse(json);
+      engine->CreateObject("JsonManager")->AddComponent<JsonManager>();
+      engine->CreateObject("DataManager")->AddComponent<DataManager>();
+    }
     engine->CreateObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
     engine->CreateObject("InputController")->AddComponent<InputController>();
     if (WithController()) controller = engine->CreateObject("GameController")->AddComponent<GameController>();
