@@ -15,12 +15,23 @@ size_t CharacterCount(const std::string& text) {
   return n;
 }
 
-EncryptedPrefsSettings Checked(EncryptedPrefsSettings settings) {
-  const EncryptedPrefsSettings defaults;
-  if (settings.keys.size() != EncryptedPrefsSettings::kKeyCount) {
-    Log::Error("EncryptedPrefs: setting 'keys' holds {} texts, not {}; the default key texts are used",
-               settings.keys.size(), EncryptedPrefsSettings::kKeyCount);
-    settings.keys = defaults.keys;
+// Why the settings cannot protect anything; empty when they can.
+std::string Unusable(const EncryptedPrefsSettings& settings) {
+  if (settings.privateKey.empty() && settings.keys.empty()) return "the settings hold no key texts ('encryptedPrefs')";
+  if (settings.privateKey.empty()) return "setting 'privateKey' is empty";
+  if (settings.keys.size() != EncryptedPrefsSettings::kKeyCount)
+    return fmt::format("setting 'keys' holds {} texts, not {}", settings.keys.size(), EncryptedPrefsSettings::kKeyCount);
+  for (size_t i = 0; i < settings.keys.size(); ++i)
+    if (settings.keys[i].empty()) return fmt::format("setting 'keys[{}]' is empty", i);
+  return {};
+}
+
+// True when the texts can protect values; an error line otherwise, warnings for unusual lengths.
+bool Checked(const EncryptedPrefsSettings& settings) {
+  if (const std::string why = Unusable(settings); !why.empty()) {
+    Log::Error("EncryptedPrefs: {}; protected preferences are off: they read as their defaults and are not written",
+               why);
+    return false;
   }
   if (CharacterCount(settings.privateKey) != EncryptedPrefsSettings::kPrivateKeyLength)
     Log::Warning("EncryptedPrefs: setting 'privateKey' has {} characters, not {}", CharacterCount(settings.privateKey),
@@ -29,7 +40,7 @@ EncryptedPrefsSettings Checked(EncryptedPrefsSettings settings) {
     if (CharacterCount(settings.keys[i]) != EncryptedPrefsSettings::kKeyLength)
       Log::Warning("EncryptedPrefs: setting 'keys[{}]' has {} characters, not {}", i, CharacterCount(settings.keys[i]),
                    EncryptedPrefsSettings::kKeyLength);
-  return settings;
+  return true;
 }
 
 constexpr const char* kInt = "int";
@@ -40,7 +51,8 @@ constexpr const char* kString = "string";
 
 EncryptedPrefs::EncryptedPrefs(const IJsonConverter* jsonConverter, EncryptedPrefsSettings settings)
     : jsonConverter_(jsonConverter), indexSource_(std::random_device{}()) {
-  settings = Checked(std::move(settings));
+  enabled_ = Checked(settings);
+  if (!enabled_) return;  // no texts: every check fails and nothing is written
   _privateKey = std::move(settings.privateKey);
   _keys = std::move(settings.keys);
 }
@@ -81,6 +93,7 @@ int EncryptedPrefs::GetInt(PrefsKey k, int d) {
   return CheckEncryption(key, kInt, HashTextOfInt(v)) ? v : d;
 }
 void EncryptedPrefs::SetInt(PrefsKey k, int v) {
+  if (!enabled_) return;
   const std::string key = StorageName(k);
   PrefsStore::Instance().SetInt(key, v);
   SaveEncryption(key, kInt, HashTextOfInt(v));
@@ -93,6 +106,7 @@ float EncryptedPrefs::GetFloat(PrefsKey k, float d) {
   return CheckEncryption(key, kFloat, HashTextOfFloat(v)) ? v : d;
 }
 void EncryptedPrefs::SetFloat(PrefsKey k, float v) {
+  if (!enabled_) return;
   const std::string key = StorageName(k);
   PrefsStore::Instance().SetFloat(key, v);
   SaveEncryption(key, kFloat, HashTextOfFloat(v));
@@ -105,6 +119,7 @@ std::string EncryptedPrefs::GetString(PrefsKey k, const std::string& d) {
   return CheckEncryption(key, kString, s) ? s : d;
 }
 void EncryptedPrefs::SetString(PrefsKey k, const std::string& s) {
+  if (!enabled_) return;
   const std::string key = StorageName(k);
   PrefsStore::Instance().SetString(key, s);
   SaveEncryption(key, kString, s);

@@ -13,16 +13,16 @@
 
 namespace sk {
 
-// The secret texts of the hash, kept in the settings asset. Their values take part in every stored hash:
-// once data has been stored with them they must never change, or every protected value reads as absent.
+// The secret texts of the hash, kept in the settings asset (its "encryptedPrefs"), and only there: the
+// program holds no texts of its own. Their values take part in every stored hash: once data has been stored
+// with them they must never change, or every protected value reads as absent.
 struct EncryptedPrefsSettings {
   static constexpr int kKeyCount = 10;
   static constexpr int kPrivateKeyLength = 20;
   static constexpr int kKeyLength = 8;
 
-  std::string privateKey = "sK7#tanStrut!2q9vXw4";
-  std::vector<std::string> keys = {"Qm4pL8zR", "b7Xc2NwE", "Tz9hV3kA", "pR6sM1dY", "Hw5uG8fC",
-                                   "e2JqK7nZ", "Lx3vB9tS", "Nc8yF4mW", "Ug1rD6hP", "Ks7aE5jT"};
+  std::string privateKey;
+  std::vector<std::string> keys;
 
   void Reflect(FieldVisitor& v) {
     v.Field("privateKey", privateKey);
@@ -33,9 +33,11 @@ struct EncryptedPrefsSettings {
 
 class EncryptedPrefs final : public IPrefsManager {
  public:
-  // Settings with other than ten key texts are refused (an error line) and the default texts are used, as
-  // an index into them must always exist; texts of another length than 20 and 8 characters get a warning.
-  explicit EncryptedPrefs(const IJsonConverter* jsonConverter, EncryptedPrefsSettings settings = {});
+  // Settings without the texts (none at all, an empty private text, other than ten key texts or an empty
+  // one) turn the manager off, with one error line: its values then read as the caller's default and its
+  // writes store nothing. Texts of another length than 20 and 8 characters get a warning.
+  EncryptedPrefs(const IJsonConverter* jsonConverter, EncryptedPrefsSettings settings);
+  bool IsEnabled() const { return enabled_; }
 
   const IJsonConverter* JsonConverter() const override { return jsonConverter_.Get(); }
   int GetInt(PrefsKey prefsKey) override;
@@ -68,6 +70,7 @@ class EncryptedPrefs final : public IPrefsManager {
 
   std::string _privateKey;
   std::vector<std::string> _keys;
+  bool enabled_ = false;
   JsonConverterRef jsonConverter_;
   // Its own generator, so saving never shifts the sequence of the game's seeded random numbers.
   std::mt19937 indexSource_;

@@ -100,7 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StoreAnything(in, store, name + EncryptedPrefs::kUsedKeySuffix);
   }
 
+  // Working texts of the shape the settings asset gives, unless the input asks for broken ones.
   EncryptedPrefsSettings settings;
+  settings.privateKey = "fuzz-private-text-20";
+  settings.keys = {"fkey0000", "fkey1111", "fkey2222", "fkey3333", "fkey4444",
+                   "fkey5555", "fkey6666", "fkey7777", "fkey8888", "fkey9999"};
   if (in.ConsumeBool()) {
     // Settings as a broken settings asset may give them: any number of key texts of any length.
     settings.privateKey = in.ConsumeRandomLengthString(32);

@@ -15,6 +15,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/serial/assets.h"
 #include "tests/app_core/bootstrap/boot_scenes.h"
+#include "tests/app_core/data/settings_in_use.h"
 #include "tests/engine/prefs/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST_F(BootstrapSettingsTest, TheJsonAndDataManagersGetTheirPartOfTheSettings) {
   auto* client = Template<LibraryJsonClient>("JsonClient");
   settings->jsonClient = TemplateComponent<JsonClient>(client);
   settings->customPrefsKeys = {EditorPrefsKey::GetInt("Money", 0, /*encrypted=*/true)};
-  settings->encryptedPrefs.privateKey = "anotherSecretText!20";
+  settings->encryptedPrefs = test::TestSecretTexts();
   Boot(1);
   ASSERT_NE(JsonManager::Instance(), nullptr);
   EXPECT_EQ(JsonManager::Instance()->GetJsonClient(), client);
@@ -76,11 +77,13 @@ TEST_F(BootstrapSettingsTest, TheJsonAndDataManagersGetTheirPartOfTheSettings) {
   EXPECT_EQ(data->GetManager(PrefsKey::Money), data->EncryptedPrefsManager());
   EXPECT_EQ(data->GetManager(PrefsKey::Level), nullptr);
 
-  // The values are bound to the configured secret: the built-in one does not accept them.
+  // The values are bound to the configured secret: other texts do not accept them.
   data->EncryptedPrefsManager()->SetInt(PrefsKey::Money, 250);
   EXPECT_EQ(data->EncryptedPrefsManager()->GetInt(PrefsKey::Money, -1), 250);
-  EncryptedPrefs withDefaults(client);
-  EXPECT_EQ(withDefaults.GetInt(PrefsKey::Money, -1), -1);
+  EncryptedPrefsSettings other = test::TestSecretTexts();
+  other.privateKey = "anotherSecretText!20";
+  EncryptedPrefs withOtherTexts(client, other);
+  EXPECT_EQ(withOtherTexts.GetInt(PrefsKey::Money, -1), -1);
 }
 
 TEST_F(BootstrapSettingsTest, WithoutAJsonClientTheEngineOneServesAndHapticsStayOff) {

@@ -85,6 +85,23 @@ TEST_F(DataManagerTest, ManagersPlacedInASceneFileWorkWithoutTheBootstrap) {
   EXPECT_EQ(manager->GetDefaultPrefsManager()->Get<test::SaveSlot>(PrefsKey::Money), test::SampleSlot());
 }
 
+TEST_F(DataManagerTest, SettingsWithoutTheSecretTextsTurnProtectedKeysOffWithOneErrorLine) {
+  test::SettingsInUse settings(client, {EditorPrefsKey::GetInt("Money", 0, true)});
+  settings.Settings().encryptedPrefs = {};
+  LogCapture log;
+  auto* manager = engine.CreateObject("DataManager")->AddComponent<DataManager>();
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.Contains("no key texts ('encryptedPrefs'); protected preferences are off", LogLevel::Error));
+  IPrefsManager* money = manager->GetManager(PrefsKey::Money);
+  ASSERT_EQ(money, manager->EncryptedPrefsManager()) << "still registered where the settings put it";
+  money->SetInt(PrefsKey::Money, 250);
+  EXPECT_EQ(store.Count(), 0u) << "nothing is written";
+  EXPECT_EQ(money->GetInt(PrefsKey::Money, 7), 7);
+  manager->GetDataContainer()->SetLevel(3);
+  EXPECT_EQ(manager->GetDataContainer()->GetLevel(), 3) << "plain values are unaffected";
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
 TEST_F(DataManagerTest, TheContainerReadsItsDefaultsOnAnEmptyStoreAndWritesNothing) {
   DataContainer& data = *MakeManager()->GetDataContainer();
   EXPECT_EQ(data.GetLevel(), 0);

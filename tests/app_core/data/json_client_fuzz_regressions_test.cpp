@@ -8,6 +8,7 @@
 #include "app_core/data/json_client.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "tests/app_core/data/settings_in_use.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(JsonClientText, TextThatIsNotUtf8IsRefusedNotStoredAsAnotherValue) {
     EXPECT_THROW((void)client->Serialize(bad), JsonError);
     EXPECT_THROW((void)client->Serialize(std::string("caf\xC3")), JsonError) << "a character cut short";
     EXPECT_EQ(client->Deserialize<Named>(client->Serialize(Named{"caf\xC3\xA9"})).name, "caf\xC3\xA9") << "UTF-8 is fine";
-    EncryptedPrefs prefs(client);
+    EncryptedPrefs prefs(client, test::TestSecretTexts());
     prefs.SetString(PrefsKey::Level, "kept");
     EXPECT_THROW(prefs.Set(PrefsKey::Level, bad), JsonError);
     EXPECT_EQ(prefs.GetString(PrefsKey::Level), "kept") << "nothing stored by the refused write";

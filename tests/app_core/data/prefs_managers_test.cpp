@@ -6,9 +6,13 @@
 #include "app_core/data/md5.h"
 #include "engine/core/log.h"
 #include "prefs_test_support.h"
+#include "tests/app_core/data/settings_in_use.h"
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -26,6 +30,20 @@ class CountingConverter : public IJsonConverter {
   std::string SerializeValue(const void*, const JsonTypeOps&) const override { return "{}"; }
   void DeserializeValue(std::string_view, void*, const JsonTypeOps&) const override { ++reads; }
 };
+
+// The secret texts of the game's own settings asset, read from the file as it stands.
+EncryptedPrefsSettings ShippedSecretTexts() {
+  std::ifstream in(std::string(SK_SOURCE_ASSETS_DIR) + "/Resources/AppCoreSettings.json");
+  const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
+  EncryptedPrefsSettings s;
+  if (!file.is_object() || !file.contains("encryptedPrefs")) {
+    ADD_FAILURE() << "the settings asset holds no encryptedPrefs";
+    return s;
+  }
+  s.privateKey = file["encryptedPrefs"].value("privateKey", "");
+  s.keys = file["encryptedPrefs"].value("keys", std::vector<std::string>{});
+  return s;
+}
 
 bool IsLowerHex32(const std::string& s) {
   return s.size() == 32 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -127,7 +145,7 @@ TEST_F(DefaultPrefsManagerTest, WithoutAConverterObjectWritesFailAndReadsLog) {
 }
 
 TEST_F(DefaultPrefsManagerTest, ClearRemovesEveryEntryOfTheStore) {
-  EncryptedPrefs encrypted(&json);
+  EncryptedPrefs encrypted(&json, test::TestSecretTexts());
   encrypted.SetInt(PrefsKey::Money, 3);
   prefs.SetInt(PrefsKey::Level, 2);
   store.SetString("somebody_else", "x");
@@ -153,16 +171,49 @@ class EncryptedPrefsTest : public test::PrefsStoreTest {
   }
   std::string StoredHash(const std::string& entry) { return store.GetString(entry + "_encryption_check"); }
 
-  EncryptedPrefsSettings settings;
+  EncryptedPrefsSettings settings = test::TestSecretTexts();
   LibraryJsonClient json;
   EncryptedPrefs prefs{&json, settings};
 };
 
-TEST_F(EncryptedPrefsTest, DefaultSecretTextsHaveTheirLengths) {
-  EXPECT_EQ(settings.privateKey.size(), 20u);
-  ASSERT_EQ(settings.keys.size(), 10u);
-  for (const std::string& key : settings.keys) EXPECT_EQ(key.size(), 8u) << key;
-  EXPECT_EQ(std::set<std::string>(settings.keys.begin(), settings.keys.end()).size(), 10u) << "all different";
+TEST_F(EncryptedPrefsTest, TheShippedSettingsHoldTheSecretTextsWithTheirLengths) {
+  const EncryptedPrefsSettings shipped = ShippedSecretTexts();
+  EXPECT_EQ(shipped.privateKey.size(), 20u);
+  ASSERT_EQ(shipped.keys.size(), 10u);
+  for (const std::string& key : shipped.keys) EXPECT_EQ(key.size(), 8u) << key;
+  EXPECT_EQ(std::set<std::string>(shipped.keys.begin(), shipped.keys.end()).size(), 10u) << "all different";
+}
+
+TEST_F(EncryptedPrefsTest, EntriesStoredByEarlierVersionsStillVerifyWithTheShippedTexts) {
+  // Entries as the game stored them before its secret texts moved into the settings asset; the hashes are
+  // the MD5 of "type_private_key_value" under those texts, written out here once.
+  struct Case {
+    const char* entry;
+    PrefsKey key;
+    int usedKey;
+    const char* hash;
+  };
+  const Case ints[] = {
+      {"Money", PrefsKey::Money, 0, "135745e9e743b0346d57b18e2586e40e"},  // 250
+      {"Level", PrefsKey::Level, 7, "20124946608bc3a1f4e8d5170f79fdf4"},  // 250
+  };
+  for (const Case& c : ints) {
+    store.SetInt(c.entry, 250);
+    store.SetString(std::string(c.entry) + "_encryption_check", c.hash);
+    store.SetInt(std::string(c.entry) + "_used_key", c.usedKey);
+  }
+  store.SetFloat("MasterVolume", 0.5f);
+  store.SetString("MasterVolume_encryption_check", "a16b0427fcd5bfdc30e789144034f70d");
+  store.SetInt("MasterVolume_used_key", 4);
+  store.SetString("MusicVolume", "Sunny");
+  store.SetString("MusicVolume_encryption_check", "1c926f8253b1c810fc5788c4c5116860");
+  store.SetInt("MusicVolume_used_key", 2);
+
+  EncryptedPrefs shipped(&json, ShippedSecretTexts());
+  for (const Case& c : ints) EXPECT_EQ(shipped.GetInt(c.key, -1), 250) << c.entry;
+  EXPECT_EQ(shipped.GetFloat(PrefsKey::MasterVolume, -1.f), 0.5f);
+  EXPECT_EQ(shipped.GetString(PrefsKey::MusicVolume, "none"), "Sunny");
+  EXPECT_EQ(prefs.GetInt(PrefsKey::Money, -1), -1) << "other texts do not pass";
 }
 
 TEST_F(EncryptedPrefsTest, AValueIsStoredReadablyWithItsHashAndKeyIndex) {
@@ -311,15 +362,44 @@ TEST_F(EncryptedPrefsTest, TheSecretTextsComeFromTheSettings) {
   EXPECT_EQ(StoredHash("Money"), Md5::HexOf("int_another private text_" + other.keys[index] + "_250"));
 }
 
-TEST_F(EncryptedPrefsTest, SettingsWithoutTenKeyTextsAreRefusedForTheDefaults) {
-  EncryptedPrefsSettings shortList = settings;
-  shortList.keys.resize(3);
-  LogCapture log;
-  EncryptedPrefs fallback(&json, shortList);
-  EXPECT_TRUE(log.Contains("'keys' holds 3 texts", LogLevel::Error));
-  for (int i = 0; i < 20; ++i) {
-    fallback.SetInt(PrefsKey::Money, i);
-    EXPECT_EQ(prefs.GetInt(PrefsKey::Money, -1), i) << "written with the default texts";
+TEST_F(EncryptedPrefsTest, SettingsWithoutTheTextsTurnProtectedKeysOffWithOneErrorLine) {
+  struct Case {
+    const char* what;
+    std::function<void(EncryptedPrefsSettings&)> change;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"no texts at all", [](EncryptedPrefsSettings& s) { s = {}; }, "the settings hold no key texts"},
+      {"no private text", [](EncryptedPrefsSettings& s) { s.privateKey.clear(); }, "'privateKey' is empty"},
+      {"three key texts", [](EncryptedPrefsSettings& s) { s.keys.resize(3); }, "'keys' holds 3 texts, not 10"},
+      {"eleven key texts", [](EncryptedPrefsSettings& s) { s.keys.push_back("tkeyAAAA"); }, "holds 11 texts"},
+      {"an empty key text", [](EncryptedPrefsSettings& s) { s.keys[6].clear(); }, "'keys[6]' is empty"},
+  };
+  for (const Case& c : cases) {
+    store.DeleteAll();
+    prefs.SetInt(PrefsKey::Level, 9);  // a genuine entry, written with working texts
+    EncryptedPrefsSettings broken = settings;
+    c.change(broken);
+    LogCapture log;
+    EncryptedPrefs off(&json, broken);
+    EXPECT_FALSE(off.IsEnabled()) << c.what;
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.what;
+    EXPECT_TRUE(log.Contains(c.error, LogLevel::Error)) << c.what;
+    EXPECT_TRUE(log.Contains("protected preferences are off", LogLevel::Error)) << c.what;
+
+    const size_t entries = store.Count();
+    off.SetInt(PrefsKey::Money, 5);
+    off.SetFloat(PrefsKey::MasterVolume, 0.5f);
+    off.SetString(PrefsKey::MusicVolume, "x");
+    off.SetInt(PrefsKey::Level, 1);
+    EXPECT_EQ(store.Count(), entries) << c.what << ": nothing is written";
+    EXPECT_EQ(store.GetInt("Level"), 9) << c.what << ": the stored value stays";
+    EXPECT_EQ(off.GetInt(PrefsKey::Level, -1), -1) << c.what << ": values read as the default";
+    EXPECT_EQ(off.GetInt(PrefsKey::Money, 7), 7) << c.what;
+    EXPECT_EQ(off.GetString(PrefsKey::MusicVolume, "d"), "d") << c.what;
+    EXPECT_TRUE(off.HasKey(PrefsKey::Level)) << c.what;
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u) << c.what << ": one line, not one per use";
+    EXPECT_EQ(prefs.GetInt(PrefsKey::Level, -1), 9) << c.what << ": the entry is intact for working texts";
   }
 }
 
