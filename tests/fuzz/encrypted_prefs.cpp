@@ -122,9 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A key outside the enumeration is stored under its number and read like the others.
   ReadEverything(prefs, static_cast<PrefsKey>(in.ConsumeIntegral<int32_t>()));
 
-  // What the manager writes, it reads back; a value edited behind its back reads as the default.
   const PrefsKey key = kKeys[in.ConsumeIntegralInRange<size_t>(0, 3)];
   const int i = in.ConsumeIntegral<int>();
+  if (!prefs.IsEnabled()) {
+    // Settings without usable texts: nothing is written and every value reads as the default.
+    const size_t entries = store.Count();
+    prefs.SetInt(key, i);
+    prefs.SetString(key, "x");
+    Check(store.Count() == entries, "a manager without texts wrote something");
+    Check(prefs.GetInt(key, 5) == 5 && prefs.GetString(key, "d") == "d", "a manager without texts read a value");
+    PrefsStore::SetInstance(nullptr);
+    return 0;
+  }
+  // What the manager writes, it reads back; a value edited behind its back reads as the default.
   prefs.SetInt(key, i);
   Check(prefs.GetInt(key, i ^ 1) == i, "an int written does not read back");
   uint32_t bits = in.ConsumeIntegral<uint32_t>();

@@ -4,7 +4,7 @@
 #include "app_core/data/json_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/scene_file.h"
+#include "engine/serial/scene_file.h"
 #include "engine/prefs/memory_prefs_backend.h"
 #include "prefs_test_support.h"
 #include "tests/app_core/data/settings_in_use.h"
