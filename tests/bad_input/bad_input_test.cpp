@@ -6,7 +6,10 @@
 #include "engine/serial/assets.h"
 #include "tests/soak/own_folder_run.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 
@@ -53,6 +56,47 @@ class BadInput : public OwnFolderRun {
     Assets::Clear();
     AppCoreSettings::SetInstance(nullptr);
   }
+  // The run in a child process as the unprivileged user 'nobody' (as setpriv would make it: its user, its
+  // group, no supplementary groups), for a test running as root, for whom permissions do not hold. The
+  // child must be able to reach everything it reads: UseAssets(CopyOfAssets()) first puts the assets in the
+  // test's own folder, which anyone may read, whatever folder the tests were built in.
+  RunOutcome RunAsNobody(const std::vector<std::string>& args) {
+    const passwd* nobody = getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    int fds[2];
+    RunOutcome r;
+    if (pipe(fds) != 0) {
+      ADD_FAILURE() << "pipe failed";
+      return r;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(97);
+      if (setuid(0) == 0) _exit(98);  // the privilege must be gone for good
+      const RunOutcome child = Run(args);
+      const std::string report = std::to_string(child.status) + "\n" + child.err;
+      if (write(fds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(96);
+      _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child as uid " << uid << " did not report (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
+        << ")";
+    const size_t nl = report.find('\n');
+    if (nl == std::string::npos) return r;
+    r.status = std::stoi(report.substr(0, nl));
+    r.err = report.substr(nl + 1);
+    return r;
+  }
+
   std::string root_;
   fs::path assets_;
 };
@@ -97,12 +141,17 @@ TEST_F(BadInput, APreferenceFileThatCannotBeOpenedIsOneLineAndTheRunPlaysOn) {
   EXPECT_TRUE(fs::is_directory(DataDir() + "/prefs.sqlite3/keep"));
 }
 
+// The run in a child process as the unprivileged user 'nobody', for a test running as root (permissions do
+// not hold for root). The child reads a copy of the assets in the test's own folder, which anyone may read,
+// whatever folder the tests were built in.
 TEST_F(BadInput, AnUnreadableDataFolderIsOneLine) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
   fs::create_directories(DataDir());
   { std::ofstream(DataDir() + "/kept.txt") << "kept"; }
+  const std::vector<std::string> args = {"--autoplay", "--attempts", "1", "--log-level", "warning"};
+  const bool root = geteuid() == 0;
+  if (root) UseAssets(CopyOfAssets());
   chmod(DataDir().c_str(), 0);
-  RunOutcome r = Run({"--autoplay", "--attempts", "1", "--log-level", "warning"});
+  RunOutcome r = root ? RunAsNobody(args) : Run(args);
   chmod(DataDir().c_str(), 0755);
   EXPECT_EQ(r.status, 2) << r.err;
   ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;

@@ -119,17 +119,13 @@ TEST_F(BootstrapTest, ManagersAreMadeInTheirOrderAndOnlyOnce) {
   settings->frameHelpersEnabled = false;
   LogCapture capture;
   Boot(1);
-  std::vector<std::string> expected;
-  for (const auto& slot : Initializer::ManagerOrder())
-    if ((!slot.flag || (*settings).*slot.flag) && TypeRegistry::Find(slot.typeName)) expected.push_back(slot.objectName);
+  // Every optional manager off: the seven that always exist, in the order later ones rely on.
+  const std::vector<std::string> expected = {"TimeManager",       "JsonManager",          "DataManager",
+                                             "SceneManager",      "AudioGroupManager",    "AudioSettingsManager",
+                                             "AudioStreamManager"};
   std::vector<std::string> made;
   for (auto& r : engine.PersistentScene().Roots()) made.push_back(r->Name());
   EXPECT_EQ(made, expected);
-  bool allTypes = true;
-  for (const char* t : {"TimeManager", "JsonManager", "DataManager", "SceneManager", "AudioGroupManager",
-                        "AudioSettingsManager", "AudioStreamManager"})
-    allTypes = allTypes && TypeRegistry::Find(t);
-  if (allTypes) EXPECT_EQ(made.size(), 7u);
 
   engine.LoadScene("InitScene");  // the first scene again: its Initializer removes itself
   engine.Frame(1.0 / 60);

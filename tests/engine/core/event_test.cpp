@@ -18,7 +18,12 @@ class OwnerBehaviour : public Behaviour {
   SK_COMPONENT(OwnerBehaviour)
  public:
   int calls = 0;
-  void On(int) { ++calls; }
+  // Outlives the behaviour, so a test can see that nothing reached it after its removal.
+  int* lastSeen = nullptr;
+  void On(int v) {
+    ++calls;
+    if (lastSeen) *lastSeen = v;
+  }
 };
 SK_REGISTER_COMPONENT(OwnerBehaviour)
 
@@ -96,14 +101,20 @@ TEST(Event, HandlersOfRemovedObjectsAreSkipped) {
   Engine engine;
   SceneObject* o = engine.CreateObject("O");
   auto* b = o->AddComponent<OwnerBehaviour>();
+  int lastSeen = 0;
+  b->lastSeen = &lastSeen;
   Event<int> e;
   e.Subscribe(b, &OwnerBehaviour::On);
   e.Invoke(1);
   EXPECT_EQ(b->calls, 1);
+  EXPECT_EQ(lastSeen, 1);
   engine.DestroyNow(o);
   EXPECT_FALSE(e.HasListeners());
-  e.Invoke(2);  // would touch freed memory if it were called; ASan builds check this
-  SUCCEED();
+  std::vector<int> live;
+  e.Subscribe([&live](int v) { live.push_back(v); });
+  e.Invoke(2);
+  EXPECT_EQ(lastSeen, 1) << "the removed behaviour's handler is not called";
+  EXPECT_EQ(live, std::vector<int>{2}) << "the live listener still is";
 }
 
 TEST(Event, CopiesStartWithoutListeners) {

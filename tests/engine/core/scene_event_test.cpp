@@ -12,9 +12,15 @@ class Target : public Behaviour {
   SK_COMPONENT(Target)
  public:
   std::vector<std::string> log;
-  void Continue() { log.push_back("Continue"); }
-  void SetLevel(int n) { log.push_back("SetLevel " + std::to_string(n)); }
-  void Say(const std::string& s) { log.push_back("Say " + s); }
+  // Outlives the component, so a test can see that nothing reached it after its removal.
+  std::vector<std::string>* journal = nullptr;
+  void Continue() { Note("Continue"); }
+  void SetLevel(int n) { Note("SetLevel " + std::to_string(n)); }
+  void Say(const std::string& s) { Note("Say " + s); }
+  void Note(const std::string& what) {
+    log.push_back(what);
+    if (journal) journal->push_back(what);
+  }
   void Reflect(FieldVisitor& v) override {
     v.Method("Continue", &Target::Continue);
     v.Method("SetLevel", &Target::SetLevel);
@@ -42,11 +48,19 @@ TEST(SceneEvent, BadCallsWarnAndGoneTargetsAreSkipped) {
   EXPECT_TRUE(log.Contains("object 'Controller': component 'Target' has no method 'Jump'", LogLevel::Warning));
   EXPECT_FALSE(CallMethod(*t, "SetLevel", DataValue("three")));
   EXPECT_TRUE(log.Contains("cannot take the argument \"three\"", LogLevel::Warning));
+  std::vector<std::string> journal;
+  t->journal = &journal;
   SceneEvent e;
   e.calls = {{t, "Continue", nullptr}};
+  e.AddListener([&] { journal.push_back("listener"); });
+  e.Invoke();
+  EXPECT_EQ(journal, (std::vector<std::string>{"Continue", "listener"}));
   engine.DestroyNow(o);
-  e.Invoke();  // nothing to call, nothing touched
-  SUCCEED();
+  journal.clear();
+  log.Clear();
+  e.Invoke();
+  EXPECT_EQ(journal, std::vector<std::string>{"listener"}) << "the gone target is skipped, the listener still runs";
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "a gone target is not a fault";
 }
 
 }  // namespace
