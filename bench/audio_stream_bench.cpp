@@ -35,6 +35,10 @@ struct AudioBenchRig {
     auto settings = previous ? std::make_shared<AppCoreSettings>(*previous) : std::make_shared<AppCoreSettings>();
     settings->jsonClient = TemplateComponent<JsonClient>(client);
     settings->customPrefsKeys.clear();
+    // Texts of its own, so the protected preferences are on as in the game (the bench writes none).
+    settings->encryptedPrefs.privateKey = "bench-private-text20";
+    settings->encryptedPrefs.keys = {"bkey0000", "bkey1111", "bkey2222", "bkey3333", "bkey4444",
+                                     "bkey5555", "bkey6666", "bkey7777", "bkey8888", "bkey9999"};
     AppCoreSettings::SetInstance(settings);
     engine.CreateObject("JsonManager")->AddComponent<JsonManager>();
     engine.CreateObject("DataManager")->AddComponent<DataManager>();

@@ -1,7 +1,6 @@
 #include "app_core/data/json_manager.h"
 
 #include "app_core/settings/app_core_settings.h"
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 

@@ -35,6 +35,7 @@ class AppCoreSettings {
   std::vector<std::string> sceneNames;
   std::vector<EditorPrefsKey> customPrefsKeys;
   // The secret texts of the hash-protected preferences; never change them once a game has stored data.
+  // Without them (none on construction) the protected preferences are off.
   EncryptedPrefsSettings encryptedPrefs;
   // The host the connectivity monitor probes, and how.
   NetworkProbeSettings networkProbe;
