@@ -46,7 +46,9 @@ TEST_F(EndToEnd, AnAttemptRestartedInTheShadeStartsTheNextOneInTheSun) {
   ASSERT_EQ(r.status, 0) << r.err;
   auto trace = JsonLines(Path("t.jsonl"));
   auto shade = Events(trace, "shade");
-  ASSERT_EQ(shade.size(), 4u) << "in, out at the restart, and in and out again";
+  std::string states;
+  for (const auto& s : Events(trace, "state")) states += s.dump() + "\n";
+  ASSERT_EQ(shade.size(), 4u) << "in, out at the restart, and in and out again\n" << r.out << states;
   const bool expected[] = {true, false, true, false};
   for (size_t i = 0; i < shade.size(); ++i) EXPECT_EQ(shade[i]["inShadow"], expected[i]) << i;
   EXPECT_NEAR(shade[1]["time"].get<double>(), 6.0, 2 * kFrame) << "cleared by the restart";
