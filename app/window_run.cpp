@@ -33,6 +33,16 @@ double RealSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+void OpenSound(Engine& engine) {
+  std::string why;
+  if (std::unique_ptr<OpenAlAudioDevice> device = OpenAlAudioDevice::Open(why)) {
+    Log::Info("sound: {}", device->Name());
+    engine.System<AudioSystem>().UseDevice(std::move(device));
+    return;
+  }
+  Log::Info("sound: the silent device ({}); the game plays on without sound", why);
+}
+
 class WindowFrames final : public FrameDriver {
  public:
   WindowFrames(Engine& engine, std::unique_ptr<SdlWindow> window, std::optional<InputScriptPlayer> script)
@@ -42,6 +52,9 @@ class WindowFrames final : public FrameDriver {
     drawHook_ = engine_.AddHook(FrameStage::Draw, [this] { Draw(); });
     // Init names what is missing in its own error line; the window then shows the sky alone.
     if (window_->MakeCurrent()) sceneReady_ = scene_.Init(Assets::Root());
+    // Last, just before the first frame: the device's clock and the run's start together, however long the
+    // shaders took to build.
+    OpenSound(engine_);
   }
   ~WindowFrames() override { engine_.RemoveHook(drawHook_); }
 
@@ -85,15 +98,6 @@ class WindowFrames final : public FrameDriver {
   bool drawn_ = false;
 };
 
-void OpenSound(Engine& engine) {
-  std::string why;
-  if (std::unique_ptr<OpenAlAudioDevice> device = OpenAlAudioDevice::Open(why)) {
-    Log::Info("sound: {}", device->Name());
-    engine.System<AudioSystem>().UseDevice(std::move(device));
-    return;
-  }
-  Log::Info("sound: the silent device ({}); the game plays on without sound", why);
-}
 
 }  // namespace
 
@@ -117,7 +121,6 @@ WindowOpener NativeWindowOpener() {
     }
     Log::Info("window: {}x{} pixels, {}, {}", window->Width(), window->Height(), window->ContextDescription(),
               window->VsyncGranted() ? "vertical sync" : "no vertical sync (frames limited to 60 a second)");
-    OpenSound(engine);
     return std::make_unique<WindowFrames>(engine, std::move(window), std::move(script));
   };
 }

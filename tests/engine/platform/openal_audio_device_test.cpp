@@ -5,6 +5,7 @@
 
 #include "engine/audio/sound_clip.h"
 #include "engine/serial/assets.h"
+#include "tests/engine/platform/wave_file.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-namespace sk {
+namespace sk::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -142,55 +143,6 @@ TEST(OpenAlAudioDevice, NoOutputDeviceIsOneLineOfReason) {
   fs::remove_all(dir);
 }
 
-// A mono 16-bit wave file as OpenAL Soft's writer leaves it: the samples and their rate.
-struct Wave {
-  int rate = 0;
-  std::vector<float> samples;
-  std::string error;
-};
-
-Wave ReadWave(const fs::path& path) {
-  Wave w;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto u32 = [&](size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
-  };
-  auto u16 = [&](size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-  };
-  if (bytes.size() < 12 || std::string(bytes.data(), 4) != "RIFF" || std::string(bytes.data() + 8, 4) != "WAVE") {
-    w.error = "not a wave file (" + std::to_string(bytes.size()) + " bytes)";
-    return w;
-  }
-  int channels = 0, bits = 0;
-  for (size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id(bytes.data() + at, 4);
-    const uint32_t size = u32(at + 4);
-    const size_t body = at + 8;
-    if (id == "fmt " && body + 16 <= bytes.size()) {
-      channels = u16(body + 2);
-      w.rate = static_cast<int>(u32(body + 4));
-      bits = u16(body + 14);
-    } else if (id == "data") {
-      if (channels != 1 || bits != 16) {
-        w.error = "expected mono 16-bit samples, got " + std::to_string(channels) + " channels of " +
-                  std::to_string(bits) + " bits";
-        return w;
-      }
-      const size_t end = std::min(bytes.size(), body + size);
-      for (size_t i = body; i + 1 < end; i += 2) w.samples.push_back(static_cast<int16_t>(u16(i)) / 32768.0f);
-      return w;
-    }
-    at = body + size + (size & 1);
-  }
-  w.error = "no data chunk";
-  return w;
-}
-
 TEST(OpenAlAudioDevice, TheWaveWriterHoldsThePickUpSoundFromTheMomentItPlays) {
   const fs::path dir = TestDir();
   const fs::path wav = dir / "out.wav";
@@ -233,35 +185,15 @@ TEST(OpenAlAudioDevice, TheWaveWriterHoldsThePickUpSoundFromTheMomentItPlays) {
   ASSERT_TRUE(wave.error.empty()) << wave.error;
   ASSERT_EQ(wave.rate, clip->SampleRate());
 
-  // Where the clip sits in the file: the offset at which it matches best, and how well.
-  const std::vector<float>& ref = clip->Samples();
-  ASSERT_GT(wave.samples.size(), ref.size());
-  double refEnergy = 0;
-  for (float s : ref) refEnergy += double(s) * s;
-  size_t best = 0;
-  double bestScore = -1;
-  for (size_t off = 0; off + ref.size() <= wave.samples.size(); off += 1) {
-    double dot = 0, energy = 0;
-    for (size_t i = 0; i < ref.size(); i += 4) {
-      dot += double(ref[i]) * wave.samples[off + i];
-      energy += double(wave.samples[off + i]) * wave.samples[off + i];
-    }
-    const double score = energy > 0 ? dot / std::sqrt(energy * refEnergy / 4) : 0;
-    if (score > bestScore) {
-      bestScore = score;
-      best = off;
-    }
-  }
-  const double at = double(best) / wave.rate;
-  EXPECT_GT(bestScore, 0.95) << "the file does not hold the pick-up sound's shape";
+  const ClipMatch match = FindClip(wave, clip->Samples(), 0, wave.Seconds());
+  const double at = match.at;
+  EXPECT_GT(match.score, 0.95) << "the file does not hold the pick-up sound's shape";
   // The mixer starts a source at its next update, a few milliseconds after the call.
   EXPECT_GE(at, playedAt - 1e-3);
   EXPECT_LE(at, playedAt + 0.05) << "the sound starts " << at << " s into the file, played at " << playedAt;
-  float before = 0;
-  for (size_t i = 0; i < best && i < wave.samples.size(); ++i) before = std::max(before, std::abs(wave.samples[i]));
-  EXPECT_LT(before, 1e-3) << "sound in the file before the voice played";
+  EXPECT_LT(Peak(wave, 0, at), 1e-3) << "sound in the file before the voice played";
   fs::remove_all(dir);
 }
 
 }  // namespace
-}  // namespace sk
+}  // namespace sk::test
