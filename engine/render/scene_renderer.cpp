@@ -195,9 +195,18 @@ GlProgram* SceneRenderer::ProgramFor(const std::string& shader) {
     byShader_[shader] = nullptr;
     return nullptr;
   }
+  // A shader may bring its own vertex stage (the sand lights its flat plane per vertex); else the shared one.
+  std::filesystem::path vertexFile = shaderDir_ / (Lower(shader) + ".vert");
+  std::string vertex;
+  if (!ReadText(vertexFile, vertex)) {
+    vertexFile = shaderDir_ / "mesh.vert";
+    vertex = meshVertexSource_;
+  } else {
+    vertex = WithPrelude(vertex, lightingSource_);
+  }
   std::string error;
-  auto program = GlProgram::FromSource(meshVertexSource_, WithPrelude(fragment, lightingSource_),
-                                       (shaderDir_ / "mesh.vert").string(), file.string(), error);
+  auto program = GlProgram::FromSource(vertex, WithPrelude(fragment, lightingSource_), vertexFile.string(),
+                                       file.string(), error);
   if (!program) {
     // Said once; objects of this shader are not drawn.
     error_ = error;
@@ -426,7 +435,6 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, bool sortBackToFront, co
 }
 
 void SceneRenderer::DrawBackdropSky(const Camera& camera, float aspect) {
-  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   sky_->Use();
   const Transform& t = camera.GetTransform();
@@ -440,7 +448,6 @@ void SceneRenderer::DrawBackdropSky(const Camera& camera, float aspect) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
-  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
 }
 
@@ -514,7 +521,6 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   const Color clear = camera->ClearColor();
   glClearColor(clear.r, clear.g, clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawBackdropSky(*camera, aspect);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -525,6 +531,8 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   DrawItems(backdrop_, false, viewProjection);
   DrawItems(opaque_, false, viewProjection);
   glDisable(GL_CULL_FACE);
+  // The sky goes behind everything drawn so far, so only the pixels still empty pay for its shading.
+  DrawBackdropSky(*camera, aspect);
   DrawShadows(viewProjection);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
