@@ -96,6 +96,12 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glViewport(0, 0, widthPx, heightPx);
 
+  // Image textures are made or refreshed first: uploading binds a texture on the active unit, which must not
+  // be the glyphs' unit once that is set up.
+  std::vector<const GlTexture*> batchTextures;
+  batchTextures.reserve(list_.batches.size());
+  for (const UiBatch& b : list_.batches) batchTextures.push_back(b.texture ? &TextureFor(b.texture) : white_.get());
+
   program_->Use();
   program_->Set("uScreen", list_.screen);
   program_->Set("uImage", 0);
@@ -111,9 +117,10 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
                list_.vertices.data(), GL_STREAM_DRAW);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list_.indices.size() * sizeof(std::uint32_t)),
                list_.indices.data(), GL_STREAM_DRAW);
-  for (const UiBatch& b : list_.batches) {
+  for (std::size_t i = 0; i < list_.batches.size(); ++i) {
+    const UiBatch& b = list_.batches[i];
     if (b.indexCount == 0) continue;
-    (b.texture ? TextureFor(b.texture) : *white_).Bind(0);
+    batchTextures[i]->Bind(0);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
     ++drawCalls_;

@@ -122,6 +122,31 @@ TEST_F(UiRendererTest, TextIsWhiteInkInADarkRimInsideItsBox) {
   EXPECT_EQ(ui.DrawCalls(), 1);
 }
 
+TEST_F(UiRendererTest, TextKeepsItsGlyphsInTheFrameAnImageTextureIsFirstUploaded) {
+  SK_OPEN_GL_OR_SKIP(gl, kW, kH);
+  UiRenderer ui;
+  ASSERT_TRUE(ui.Init(SK_SOURCE_ASSETS_DIR)) << ui.Error();
+  auto* text = test::MakeRect(engine, canvas, Box(0, 600, kW, 100))->AddComponent<UiText>();
+  text->SetText("HI");
+  text->SetFontSize(64);
+  Image(Box(20, 30, 100, 40), Color::White)->SetTexture(Texture::Solid(2, 2, Color::White));
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    const auto px = Draw(*gl, ui);
+    int ink = 0, rim = 0;
+    for (int y = 600; y < 700; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const Rgba c = At(px, x, y);
+        ink += c.r > 240 && c.g > 240 && c.b > 240;
+        rim += c.r < 40 && c.g < 40 && c.b < 60;
+      }
+    // Two bold capitals: solid ink inside a rim, not boxes of ink where their quads are.
+    EXPECT_GT(ink, 1500);
+    EXPECT_LT(ink, 5000);
+    EXPECT_GT(rim, 250) << ink;
+  }
+}
+
 TEST_F(UiRendererTest, ALayoutForAnotherScreenSizeIsStretchedOntoTheDrawable) {
   // The input (and so every tap) sees 540 x 960; the drawable has twice the pixels, as a high-DPI window.
   SK_OPEN_GL_OR_SKIP(gl, 2 * kW, 2 * kH);
