@@ -41,6 +41,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
     error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     return nullptr;
   }
+  // Only the displays named: a display that does not answer must not end on a driver that draws nowhere,
+  // and SDL_VIDEODRIVER, when set, still has the last word.
+  std::string drivers = std::getenv("WAYLAND_DISPLAY") ? "wayland" : "";
+  if (std::getenv("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 #endif
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // The renderer calls GL ES through the same EGL dispatch as the offscreen context, so X11 windows use EGL too.
@@ -52,6 +57,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowSettings& settings, std::
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     failure = WindowFailure::NoDisplay;
     error = SDL_GetError();
+    if (const char* display = std::getenv("DISPLAY")) error = std::string("nothing answered at DISPLAY ") + display + ": " + error;
     return nullptr;
   }
   // These drivers draw nowhere a person can see; a run on them is better served headless.

@@ -162,3 +162,47 @@ TEST_F(SdlWindowTest, AResizeBecomesTheScreenSize) {
 
 }  // namespace
 }  // namespace sk::test
+
+namespace sk::test {
+namespace {
+
+// Environment variables set for one scope, restored after it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value, 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SdlWindowWithoutDisplay, SaysWhyInOneLine) {
+  struct Case {
+    const char* display;
+    const char* error;  // how the reason begins
+  };
+  const std::vector<Case> cases = {
+      {nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {":59999", "nothing answered at DISPLAY :59999: "},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", nullptr), driver("SDL_VIDEODRIVER", nullptr);
+    std::string error;
+    WindowFailure failure = WindowFailure::NoContext;
+    EXPECT_EQ(SdlWindow::Open(WindowSettings{}, error, failure), nullptr) << (c.display ? c.display : "none");
+    EXPECT_EQ(failure, WindowFailure::NoDisplay);
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace sk::test
