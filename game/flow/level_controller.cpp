@@ -23,8 +23,10 @@ void LevelController::OnGameStateChanged(GameState state) {
   if (!controller) return;
   const int level = controller->GetLevel();
   if (level >= GameController::kLastLevel) {
+    // Written all the same, so a store that held a value beyond the range holds the last level from now on.
     Log::Warning("LevelController on '{}': level {} is the last one; the counter stays there", GetObject().Path(),
                  level + 1LL);
+    controller->SetLevel(GameController::kLastLevel);
     return;
   }
   controller->SetLevel(level + 1);

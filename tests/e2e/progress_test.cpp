@@ -1,12 +1,15 @@
 // The level counter and the analytics log across attempts and runs: a win stores the next level at once,
 // the change is announced only after the tap on the result screen, a second run with the same data folder
-// starts there, and analytics.jsonl holds one game start and the progression events in order.
+// starts there, and analytics.jsonl holds one game start and the progression events in order; a stored
+// counter outside its range is played, reported and stored inside it.
 #include "app/frame_input.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/flow/game_controller.h"
 #include "tests/e2e/e2e_run.h"
 
 #include <sqlite3.h>
+
+#include <limits>
 
 namespace sk::test {
 namespace {
@@ -155,6 +158,40 @@ TEST_F(EndToEnd, TheWinIsInTheFileWhileTheRunGoesOn) {
   EXPECT_EQ(StoreWatcher::levelSeen, 1);
   // Seen before the second frame after the win: written back at the end of the win's frame.
   EXPECT_EQ(StoreWatcher::framesAfterWin, 0);
+}
+
+TEST_F(EndToEnd, AStoredCounterAtTheEndsOfTheRangePlaysInsideIt) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int stored;
+    const char* shown;
+    const char* sent;
+    int storedAfter;
+  };
+  // The campaign's first level (every even counter) is won by walking straight.
+  const Case cases[] = {
+      {kMax, "attempt 1: level 2147483647, Win", "level_2147483647", kMax - 1},
+      {kMax - 1, "attempt 1: level 2147483647, Win", "level_2147483647", kMax - 1},
+      {-5, "attempt 1: level 1, Win", "level_1", 1},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(DataDir());
+    std::filesystem::create_directories(DataDir());
+    {
+      auto store = PrefsStore::OpenFile(DataDir() + "/prefs.sqlite3");
+      ASSERT_NE(store, nullptr);
+      store->SetInt("Level", c.stored);
+      ASSERT_TRUE(store->Save());
+    }
+    RunOutcome r = Run({"--levels", Campaign(), "--script", Script("1 tap 270 480\n"), "--attempts", "1"});
+    ASSERT_EQ(r.status, 0) << c.stored << ": " << r.err;
+    EXPECT_EQ(r.out.rfind(c.shown, 0), 0u) << c.stored << ": " << r.out;
+    std::vector<std::string> names;
+    for (const auto& line : JsonLines(DataDir() + "/analytics.jsonl"))
+      if (line.value("event", "") == "progression") names.push_back(line["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{c.sent, c.sent})) << c.stored << ": start and complete";
+    EXPECT_EQ(StoredLevel(DataDir()), c.storedAfter) << c.stored;
+  }
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(LevelControllerTest, CountersAtTheEndsOfTheRangeStayInsideItWithAWarning)
       {kMin, "Start level_1", 1, true},
       {kMax - 2, "Start level_2147483646", kMax - 1, false},
       {kMax - 1, "Start level_2147483647", kMax - 1, true},  // the last level: a win keeps it
-      {kMax, "Start level_2147483647", kMax, true},          // read as the last one; nothing wraps
+      {kMax, "Start level_2147483647", kMax - 1, true},      // read as the last one; nothing wraps
   };
   for (const Case& c : cases) {
     store.SetInt("Level", c.stored);
