@@ -36,7 +36,7 @@ const char* UsageText() {
          "  --trace FILE          the event trace as JSON lines\n"
          "  --trace-every N       also a sample every N frames\n"
          "  --seed N              seed of the shared random generator\n"
-         "  --screenshot T:PATH   save a PNG of the frame at time T\n"
+         "  --screenshot T:PATH   headless: save a PNG of the frame at time T (may repeat)\n"
          "  --log-level LEVEL     info, warning, error or off\n"
          "  --version, --help\n"
          "Without --headless the game opens a window and plays on real time until the window is closed (or a\n"

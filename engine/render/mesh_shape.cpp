@@ -15,7 +15,7 @@ MeshData Build(MeshKind kind, Vec3 size, float radius, int segments) {
   switch (kind) {
     case MeshKind::Box: return MeshData::Box(s);
     case MeshKind::Plane: return MeshData::Plane(s.x, s.z);
-    case MeshKind::RoundedBox: return MeshData::RoundedBox(s, radius, std::max(1, segments / 4));
+    case MeshKind::RoundedBox: return MeshData::RoundedBox(s, radius, std::max(1, segments / 6));
     case MeshKind::Sphere: {
       MeshData m = MeshData::Sphere(0.5f, segments);
       m.Scale(s);
