@@ -1,7 +1,7 @@
-// The shipped game scene's interface drawn offscreen at 540 x 960 on its waiting page: the title, the drag
-// hint and the tap hint show as outlined text where their rectangles are, inside the safe margin and clear of
-// the tan meter, whose fill grows up its bar with the tan; every text of the scene is in the font. The
-// pictures are kept under the build folder.
+// The shipped game scene's interface drawn offscreen at 540 x 960 on its waiting page: the title, the level,
+// the drag hint and the tap hint show as outlined text where their rectangles are, inside the safe margin and
+// clear of the tan meter, whose fill grows up its bar with the tan; every text of the scene is in the font.
+// The pictures are kept under the build folder.
 #include "app_core/analytics/analytics_initializer.h"
 #include "app_core/analytics/analytics_manager.h"
 #include "app_core/bootstrap/initializer.h"
@@ -113,6 +113,7 @@ TEST_F(WaitingPagePictureTest, TheTitleAndTheHintAreReadableAndTheTanMeterFillsW
   UiRenderer ui;
   ASSERT_TRUE(ui.Init(SK_SOURCE_ASSETS_DIR)) << ui.Error();
   auto px = Draw(*gl, ui);
+  EXPECT_EQ(engine.FindObject("Canvas/WaitingPage/Level")->GetComponent<UiText>()->GetText(), "LEVEL 1");
   std::string error;
   ASSERT_TRUE(WritePng(std::filesystem::path(SK_TEST_ARTIFACTS_DIR) / "waiting_page.png", kW, kH, px, error))
       << error;
@@ -123,7 +124,8 @@ TEST_F(WaitingPagePictureTest, TheTitleAndTheHintAreReadableAndTheTanMeterFillsW
     const char* path;
     float minFontPx;
   };
-  for (const Label& l : {Label{"Canvas/WaitingPage/Title", 48}, Label{"Canvas/WaitingPage/DragHint", 48},
+  for (const Label& l : {Label{"Canvas/WaitingPage/Title", 48}, Label{"Canvas/WaitingPage/Level", 24},
+                         Label{"Canvas/WaitingPage/DragHint", 48},
                          Label{"Canvas/WaitingPage/DragCaption", 24}, Label{"Canvas/WaitingPage/Hint", 24}}) {
     SCOPED_TRACE(l.path);
     const ScreenRect r = RectOf(l.path);
