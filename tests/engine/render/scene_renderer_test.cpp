@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/fx/material.h"
+#include "engine/fx/particle_effect.h"
 #include "engine/fx/renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_shape.h"
@@ -120,6 +121,55 @@ TEST(SceneRenderer, SkinTansWithTheMaterialsTanAmountAndColour) {
   const int pale = brightness(0), half = brightness(0.5f), bronze = brightness(1);
   EXPECT_GT(pale, half + 40);
   EXPECT_GT(half, bronze + 40);
+}
+
+TEST(SceneRenderer, AShadowDarkensTheSandUnderItsObjectOnly) {
+  SK_OPEN_GL_OR_SKIP(gl, 90, 160);
+  Beach beach;
+  // A ball floating above the sand: the ground right under it is in its shadow, the ground beside it is not.
+  SceneObject* ball = AddShape(beach.engine, "ball", MeshKind::Sphere, {1, 1, 1}, {0, 1.2f, 4}, beach.red);
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
+  auto groundAt = [&](glm::vec3 world) {
+    const glm::vec3 s = beach.camera->WorldToScreenPoint(world, {90, 160});
+    const Rgba p = PixelAt(gl->ReadPixelsRgba(), 90, static_cast<int>(s.x), 159 - static_cast<int>(s.y));
+    return p.r + p.g + p.b;
+  };
+  renderer.Draw(beach.engine, 90, 160);
+  const int litUnder = groundAt({0, 0, 4.3f}), litBeside = groundAt({2.5f, 0, 4.3f});
+  ball->GetComponent<MeshShape>()->SetCastsShadow(true);
+  renderer.Draw(beach.engine, 90, 160);
+  EXPECT_EQ(renderer.Stats().shadows, 1);
+  EXPECT_LT(groundAt({0, 0, 4.3f}), litUnder - 60);
+  EXPECT_NEAR(groundAt({2.5f, 0, 4.3f}), litBeside, 3);
+}
+
+TEST(SceneRenderer, ParticlesAreDrawnInOneCallWhereTheyAre) {
+  SK_OPEN_GL_OR_SKIP(gl, 90, 160);
+  Beach beach;
+  SceneObject* puff = beach.engine.CreateObject("puff");
+  puff->GetTransform().SetPosition({0, 1, 2});
+  ParticleEffect* effect = puff->AddComponent<ParticleEffect>();
+  ParticleSettings& s = effect->Settings();
+  s.playOnAwake = false;
+  s.rateOverTime = 0;
+  s.startSpeed = FloatRange{0.0f};
+  s.startSize = FloatRange{0.8f};
+  s.startColor = ColorRange{Color{0, 0, 1, 1}};
+  s.shape.radius = 0.0f;
+  effect->Emit(12);
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
+  renderer.Draw(beach.engine, 90, 160);
+  const int base = renderer.Stats().drawCalls;
+  EXPECT_EQ(renderer.Stats().particles, 12);
+  const glm::vec3 at = beach.camera->WorldToScreenPoint({0, 1, 2}, {90, 160});
+  const Rgba p = PixelAt(gl->ReadPixelsRgba(), 90, static_cast<int>(at.x), 159 - static_cast<int>(at.y));
+  EXPECT_GT(p.b, p.r + 100) << "blue particles where they are: " << p;
+  effect->Clear();
+  renderer.Draw(beach.engine, 90, 160);
+  EXPECT_EQ(renderer.Stats().particles, 0);
+  EXPECT_EQ(renderer.Stats().drawCalls, base - 1);
 }
 
 TEST(SceneRenderer, AShaderFileThatDoesNotCompileIsNamedInTheError) {
