@@ -9,13 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
+
+#include <unistd.h>
 
 namespace sk {
 namespace {
 
 TEST(TraceFile, EachRecordIsOnDiskAsSoonAsItIsWritten) {
   Engine engine;
-  const auto path = std::filesystem::temp_directory_path() / "sunkiss_trace_flush.jsonl";
+  const auto path = std::filesystem::temp_directory_path() / ("sunkiss_trace_flush_" + std::to_string(::getpid()) + ".jsonl");
   TraceFile trace;
   std::string error;
   ASSERT_TRUE(trace.Open(path.string(), error)) << error;
@@ -34,7 +37,7 @@ TEST(TraceFile, EachRecordIsOnDiskAsSoonAsItIsWritten) {
 
 TEST(TraceFile, OpeningKeepsWhatTheFileHeldUntilTheRunBegins) {
   Engine engine;
-  const auto path = std::filesystem::temp_directory_path() / "sunkiss_trace_begin.jsonl";
+  const auto path = std::filesystem::temp_directory_path() / ("sunkiss_trace_begin_" + std::to_string(::getpid()) + ".jsonl");
   std::ofstream(path) << "{\"frame\":1}\n";
   TraceFile trace;
   std::string error;
