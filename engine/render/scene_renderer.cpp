@@ -259,6 +259,11 @@ SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const std::shared_ptr<const MeshD
   return &g;
 }
 
+void SceneRenderer::PruneGpuCopies() {
+  std::erase_if(meshes_, [](const auto& entry) { return !entry.second || entry.second->source.expired(); });
+  std::erase_if(textures_, [](const auto& entry) { return entry.second.source.expired(); });
+}
+
 GlTexture* SceneRenderer::TextureFor(const std::shared_ptr<Texture>& texture) {
   auto& slot = textures_[texture.get()];
   // As with meshes, a freed texture's address may come back as another texture.
@@ -499,6 +504,8 @@ void SceneRenderer::DrawParticles(const Mat4& viewProjection, const Camera& came
 void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   stats_ = {};
   if (!ready_ || widthPx < 1 || heightPx < 1) return;
+  // Meshes and textures built by code come and go; their GPU copies go a while after them.
+  if (++framesDrawn_ % kPruneEveryFrames == 0) PruneGpuCopies();
   const auto walkStart = Clock::now();
   glViewport(0, 0, widthPx, heightPx);
   Camera* camera = Camera::Main(engine);

@@ -68,6 +68,8 @@ class SceneRenderer {
   // Draws into the context current now, a drawable of widthPx x heightPx.
   void Draw(Engine& engine, int widthPx, int heightPx);
   const RenderStats& Stats() const { return stats_; }
+  // GPU copies held for meshes and textures, live or not yet pruned.
+  std::size_t GpuMeshCount() const { return meshes_.size(); }
   SceneLighting& Lighting() { return lighting_; }
   // The interface pass drawn last; its own Init failing leaves the world drawn without it.
   const UiRenderer& Interface() const { return ui_; }
@@ -87,6 +89,8 @@ class SceneRenderer {
   void DrawParticles(const Mat4& viewProjection, const Camera& camera);
   void SetFrameUniforms(GlProgram& program, const Mat4& viewProjection);
   void DrawInterface(Engine& engine, int widthPx, int heightPx);
+  void PruneGpuCopies();
+  static constexpr std::uint64_t kPruneEveryFrames = 300;
   void ApplyMaterial(GlProgram& program, const Material& material);
 
   std::filesystem::path shaderDir_;
@@ -117,6 +121,7 @@ class SceneRenderer {
   float time_ = 0;
   SceneLighting lighting_;
   RenderStats stats_;
+  std::uint64_t framesDrawn_ = 0;
   UiRenderer ui_;
   bool uiReady_ = false;
   bool ready_ = false;

@@ -172,6 +172,21 @@ TEST(SceneRenderer, ParticlesAreDrawnInOneCallWhereTheyAre) {
   EXPECT_EQ(renderer.Stats().drawCalls, base - 1);
 }
 
+TEST(SceneRenderer, MeshesBuiltByCodeAndDroppedDoNotPileUpOnTheGpu) {
+  SK_OPEN_GL_OR_SKIP(gl, 16, 16);
+  Beach beach;
+  MeshShape* shape = AddShape(beach.engine, "changing", MeshKind::Box, {1, 1, 1}, {0, 1, 4}, beach.red)
+                         ->GetComponent<MeshShape>();
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
+  // A new mesh every frame, as a shape rebuilt by code would give; the old ones are freed.
+  for (int frame = 0; frame < 1000; ++frame) {
+    shape->SetMesh(std::make_shared<MeshData>(MeshData::Box({1, 1.0f + frame * 0.001f, 1})));
+    renderer.Draw(beach.engine, 16, 16);
+  }
+  EXPECT_LE(renderer.GpuMeshCount(), 310u);
+}
+
 TEST(SceneRenderer, AShaderFileThatDoesNotCompileIsNamedInTheError) {
   SK_OPEN_GL_OR_SKIP(gl, 8, 8);
   namespace fs = std::filesystem;
