@@ -17,6 +17,7 @@ bool GlAvailable(std::string& why) {
   return OffscreenGlContext::Open(4, 4, why) != nullptr;
 }
 
+// Names of their own: other picture tests write into the same folder at the same time.
 std::string Artefact(const std::string& name) {
   fs::create_directories(SK_TEST_ARTIFACTS_DIR);
   return (fs::path(SK_TEST_ARTIFACTS_DIR) / name).string();
@@ -73,7 +74,7 @@ void ExpectTheBeachPicture(const Picture& p, const std::string& what) {
 
 TEST_F(EndToEnd, ScreenshotsOfTheWaitingPageAndOfPlayShowTheBeachAndHer) {
   if (std::string why; !GlAvailable(why)) GTEST_SKIP() << "no offscreen GL context: " << why;
-  const std::string waiting = Artefact("waiting_page.png"), play = Artefact("play.png");
+  const std::string waiting = Artefact("screenshot_waiting_page.png"), play = Artefact("screenshot_play.png");
   fs::remove(waiting);
   fs::remove(play);
   // Nobody taps in the first run: the waiting page stays.
@@ -109,7 +110,7 @@ int FilledRows(const Picture& p) {
 TEST_F(EndToEnd, TheTanMetersFillGrowsWithTheTanInPictures) {
   if (std::string why; !GlAvailable(why)) GTEST_SKIP() << "no offscreen GL context: " << why;
   // Level 1's first sunscreen is reached after 7 s: until then her tan only grows.
-  const std::string early = Artefact("tan_early.png"), later = Artefact("tan_later.png");
+  const std::string early = Artefact("screenshot_tan_early.png"), later = Artefact("screenshot_tan_later.png");
   const RunOutcome r = Run({"--autoplay", "--seconds", "7", "--screenshot", "2:" + early, "--screenshot", "6.5:" + later});
   ASSERT_EQ(r.status, 0) << r.err;
   std::string error;
