@@ -66,7 +66,7 @@ TEST(TraceFile, LinesOpenWithTheClockAndRoundTheirNumbers) {
     EXPECT_EQ(line, std::string("{\"frame\":3, \"time\":0.05, \"real\":0.05, \"event\":\"sample\", \"tan\":") +
                         c.written + "}\n")
         << c.value;
-    EXPECT_NO_THROW((void)nlohmann::json::parse(line)) << line;
+    EXPECT_TRUE(nlohmann::json::accept(line)) << line;
   }
 }
 

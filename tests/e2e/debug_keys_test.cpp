@@ -17,7 +17,7 @@ TEST_F(EndToEnd, RRestartsAndFLoses) {
   const double at[] = {-1, 1, 3, 4, 6};
   for (size_t i = 0; i < states.size(); ++i) {
     EXPECT_EQ(states[i].first, expected[i]) << i;
-    if (at[i] >= 0) EXPECT_NEAR(states[i].second, at[i], 2 * kFrame) << i;
+    if (at[i] >= 0) { EXPECT_NEAR(states[i].second, at[i], 2 * kFrame) << i; }
   }
   // The restart put her back on the start line; the walk before it had taken her about 12 m.
   double zBefore = -1, zAfter = -1;

@@ -42,7 +42,7 @@ TEST_F(EndToEnd, TheTraceHoldsEveryRecordWithItsMembers) {
     // Nothing here changes the time scale, so the scaled and real clocks agree with the frame count.
     EXPECT_NEAR(rec["time"].get<double>(), frame / 60.0, 1e-4) << rec.dump();
     EXPECT_NEAR(rec["real"].get<double>(), frame / 60.0, 1e-4) << rec.dump();
-    if (event == "sample") EXPECT_EQ(frame % 30, 0u) << rec.dump();
+    if (event == "sample") { EXPECT_EQ(frame % 30, 0u) << rec.dump(); }
     seen.insert(event);
   }
   for (const auto& [event, unused] : members) EXPECT_TRUE(seen.count(event)) << "no '" << event << "' record";

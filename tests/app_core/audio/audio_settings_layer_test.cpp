@@ -86,7 +86,7 @@ TEST(AudioSettingsLayer, ASecondTweenTakesOverFromWhereTheFirstWas) {
   ASSERT_GT(reached, 0.f);
   ASSERT_LT(reached, 1.f);
 
-  Tween second = layer.TweenVolume(1, 0.5f);
+  [[maybe_unused]] Tween second = layer.TweenVolume(1, 0.5f);
   EXPECT_FALSE(first.IsActive());
   engine.Frame(1.0 / 60);
   EXPECT_GT(layer.GetVolume(), reached) << "the second starts from the value the first reached";

@@ -34,7 +34,7 @@ class LoopbackPort {
     socklen_t len = sizeof a;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
-    if (listening) EXPECT_EQ(listen(fd_, 64), 0);
+    if (listening) { EXPECT_EQ(listen(fd_, 64), 0); }
   }
   ~LoopbackPort() { Close(); }
   void Close() {

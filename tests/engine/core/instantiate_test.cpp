@@ -210,7 +210,7 @@ TEST(FieldCodecs, NumbersOutOfTheirTypesRangeAreRefused) {
     }
     EXPECT_EQ(intOk, forInt.ok) << forInt.json;
     EXPECT_EQ(floatOk, forFloat.ok) << forFloat.json;
-    if (!forInt.ok) EXPECT_EQ(i, 7) << "a refused value leaves the field alone";
+    if (!forInt.ok) { EXPECT_EQ(i, 7) << "a refused value leaves the field alone"; }
   }
   SaveContext s;
   EXPECT_EQ(FieldCodec<float>::Save(0.1f, s).Dump(), "0.1");

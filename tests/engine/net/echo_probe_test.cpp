@@ -39,7 +39,7 @@ class LoopbackPort {
     socklen_t len = sizeof a;
     getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
-    if (listening) EXPECT_EQ(listen(fd_, backlog), 0);
+    if (listening) { EXPECT_EQ(listen(fd_, backlog), 0); }
   }
   ~LoopbackPort() {
     if (fd_ >= 0) close(fd_);

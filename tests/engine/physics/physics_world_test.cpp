@@ -177,7 +177,7 @@ TEST(PhysicsWorld, RaycastFindsTheNearestCollider) {
     RaycastHit hit;
     bool found = world.Raycast(c.origin, c.direction, hit, c.maxDistance, c.triggers);
     EXPECT_EQ(found ? hit.collider->GetObject().Name() : "", c.hitName) << c.name;
-    if (found) EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.name;
+    if (found) { EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.name; }
   }
   {
     LogCapture capture;

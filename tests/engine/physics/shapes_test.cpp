@@ -89,7 +89,7 @@ TEST(Shapes, OverlapTablePerShapePair) {
   for (const OverlapCase& c : cases) {
     EXPECT_EQ(Overlap(c.a, c.b), c.overlaps) << c.name;
     EXPECT_EQ(Overlap(c.b, c.a), c.overlaps) << c.name << " (swapped)";
-    if (c.overlaps) EXPECT_TRUE(BoundsOf(c.a).Overlaps(BoundsOf(c.b))) << c.name << ": bounds must agree";
+    if (c.overlaps) { EXPECT_TRUE(BoundsOf(c.a).Overlaps(BoundsOf(c.b))) << c.name << ": bounds must agree"; }
   }
 }
 

@@ -95,7 +95,7 @@ TEST(PrefsFile, ADamagedFileIsMovedAsideAndPlayGoesOnWithAnEmptyStore) {
     auto moved = MovedAsideFiles(dir);
     ASSERT_EQ(moved.size(), c.strayWal ? 2u : 1u);
     EXPECT_EQ(ReadFile(moved[0]), original) << "the damaged file is kept as it was";
-    if (c.strayWal) EXPECT_EQ(moved[1], moved[0] + "-wal");
+    if (c.strayWal) { EXPECT_EQ(moved[1], moved[0] + "-wal"); }
     EXPECT_EQ(static_cast<SqlitePrefsBackend&>(store->Backend()).MovedAside(),
               std::vector<std::string>{moved[0]});
 

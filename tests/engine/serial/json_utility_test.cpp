@@ -187,7 +187,7 @@ TEST(JsonUtility, AFailedReadLeavesTheValueUnchanged) {
     EXPECT_EQ(JsonUtility::ToJson(e), before) << "unchanged";
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_EQ(error.rfind("JSON: ", 0), 0u) << error;
-    if (!c.message.empty()) EXPECT_EQ(error, c.message);
+    if (!c.message.empty()) { EXPECT_EQ(error, c.message); }
     EXPECT_FALSE(JsonUtility::FromJson(c.text, e)) << "no error string needed";
   }
 }

@@ -214,7 +214,7 @@ TEST_F(SceneFileTest, EveryFieldKindSurvivesLoadAndSave) {
     std::string error;
     ASSERT_TRUE(BuildObjects(saved, "saved.json", second, error)) << error << "\n" << saved.dump();
     c.check(*second[0]->GetComponent<FileKinds>(), second);
-    if (c.sameOnResave) EXPECT_EQ(SaveObjects(View(second)), saved) << "a second save writes the same document";
+    if (c.sameOnResave) { EXPECT_EQ(SaveObjects(View(second)), saved) << "a second save writes the same document"; }
   }
 }
 

@@ -18,7 +18,7 @@ struct Box {
 TEST_F(TweenTest, CallbacksRunInTheirOrder) {
   std::vector<std::string> log;
   Box box;
-  Tween t = box.Make(1.f, 2.f / 60)
+  [[maybe_unused]] Tween t = box.Make(1.f, 2.f / 60)
                 .SetDelay(1.f / 60)
                 .OnStart([&] { log.push_back("start"); })
                 .OnUpdate([&] { log.push_back("update 1"); })

@@ -132,7 +132,7 @@ TEST_F(TweenTest, LoopsRestartAndYoyoWithCounts) {
                   .OnComplete([&] { ++completions; });
     EXPECT_FLOAT_EQ(t.Duration(true), 0.5f * c.loops);
     Frames(40);
-    if (c.loops > 1) EXPECT_NEAR(v, c.at40, 1e-4f);
+    if (c.loops > 1) { EXPECT_NEAR(v, c.at40, 1e-4f); }
     Frames(30 * c.loops - 40 + (c.loops == 1 ? 40 : 0));
     EXPECT_FALSE(t.IsActive());
     EXPECT_EQ(v, c.atEnd);
@@ -358,7 +358,7 @@ TEST_F(TweenTest, BezierEndpointsAndFacingAlongThePath) {
     Tween walk = TweenBezierPath(girl, std::span<const BezierSegment>(&c.segment, 1), 1.5f, o).SetEase(Ease::Linear);
     Frames(1);
     EXPECT_LT(glm::length(girl->Position()), 0.2f) << "starts where she stood";
-    if (c.lookAhead > 0) EXPECT_LT(Vec3Angle(girl->Forward(), chord(c.segment, 0.f, 0.1f)), 0.5f);
+    if (c.lookAhead > 0) { EXPECT_LT(Vec3Angle(girl->Forward(), chord(c.segment, 0.f, 0.1f)), 0.5f); }
     Frames(89);
     EXPECT_FALSE(walk.IsActive());
     EXPECT_EQ(girl->Position(), c.segment.end);
@@ -589,7 +589,7 @@ TEST(TweenEngines, ManagersComeAndGoWithTheirEngines) {
   Tween ta = TweenFloat([&] { return a; }, [&](float x) { a = x; }, 1.f, 0.5f);
   {
     Engine inner;
-    Tween tb = TweenFloat([&] { return b; }, [&](float x) { b = x; }, 1.f, 0.5f);
+    [[maybe_unused]] Tween tb = TweenFloat([&] { return b; }, [&](float x) { b = x; }, 1.f, 0.5f);
     for (int i = 0; i < 30; ++i) inner.Frame(kFrame);
     EXPECT_EQ(b, 1.f);
     EXPECT_EQ(a, 0.f);

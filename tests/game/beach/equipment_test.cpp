@@ -45,7 +45,7 @@ TEST_F(EquipmentTest, EquipOnEachPointState) {
     controller->Restart();
     for (bool strike : c.strikesBefore) {
       Wear({Top});
-      if (strike) ASSERT_TRUE(Point(Top)->TakeImpact());
+      if (strike) { ASSERT_TRUE(Point(Top)->TakeImpact()); }
     }
     // Marks the texture slot and the equip effect, so an untouched point shows as untouched.
     auto material = Assets::Load<Material>("beach/outfit_material");

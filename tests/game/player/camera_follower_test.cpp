@@ -72,7 +72,7 @@ TEST_F(CameraTest, TheRigAnimationFollowsThePhase) {
   for (const Case& c : cases) {
     controller->SetGameState(c.state);
     for (const char* trigger : {"start", "fail", "end", "burn"})
-      if (c.state == Finish || c.state == Win) EXPECT_FALSE(rigAnimator->IsTriggerSet(trigger)) << trigger;
+      if (c.state == Finish || c.state == Win) { EXPECT_FALSE(rigAnimator->IsTriggerSet(trigger)) << trigger; }
     Step();
     EXPECT_EQ(rigAnimator->CurrentStateName(), c.rigState) << GameStateName(c.state);
   }

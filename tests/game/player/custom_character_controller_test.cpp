@@ -50,7 +50,7 @@ TEST_F(CharacterTest, WithoutATouchTheSideStepAndTheLeanDecay) {
     EXPECT_NEAR(ModelYaw(*model), yaw + 0.1f * (target - yaw), 1e-3f) << "frame " << frame;
     EXPECT_GE(character->PrevHorInput(), 0.f) << "the side step never swings to the other side";
     // The smoothing's velocity carries it on a little before it turns back toward 0 for good.
-    if (falling) EXPECT_LE(character->PrevHorInput(), side) << "frame " << frame;
+    if (falling) { EXPECT_LE(character->PrevHorInput(), side) << "frame " << frame; }
     falling = falling || character->PrevHorInput() < side;
     input = nextInput;
     yaw = ModelYaw(*model);
