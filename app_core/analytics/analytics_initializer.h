@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app_core/analytics/analytics_manager.h"
-#include "app_core/bootstrap/service_initializer.h"
+#include "app_core/settings/service_initializer.h"
 #include "app_core/settings/template_component.h"
 #include "engine/services/social_client.h"
 

@@ -4,7 +4,7 @@
 // all have loaded, then asks the scene manager for the first game scene.
 #pragma once
 
-#include "app_core/bootstrap/service_initializer.h"
+#include "app_core/settings/service_initializer.h"
 #include "engine/core/component.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 // of the frame.
 #pragma once
 
-#include "app_core/haptics/taptic_client.h"
+#include "app_core/settings/taptic_client.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 

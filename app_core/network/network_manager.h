@@ -5,7 +5,7 @@
 // second monitor deactivates and removes its own object and probes nothing.
 #pragma once
 
-#include "app_core/network/network_probe_settings.h"
+#include "app_core/settings/network_probe_settings.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 

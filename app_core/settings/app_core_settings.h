@@ -4,13 +4,13 @@
 // is used silently.
 #pragma once
 
-#include "app_core/bootstrap/service_initializer.h"
 #include "app_core/data/editor_prefs_key.h"
 #include "app_core/data/encrypted_prefs.h"
 #include "app_core/data/json_client.h"
-#include "app_core/haptics/taptic_client.h"
-#include "app_core/network/network_probe_settings.h"
 #include "app_core/scenes/scene_name.h"
+#include "app_core/settings/network_probe_settings.h"
+#include "app_core/settings/service_initializer.h"
+#include "app_core/settings/taptic_client.h"
 #include "app_core/settings/template_component.h"
 
 #include <memory>

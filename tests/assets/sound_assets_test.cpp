@@ -86,7 +86,7 @@ TEST(SoundMetrics, MeasuresPeakLoudnessAndEdgesOfKnownSignals) {
     ASSERT_TRUE(clip);
     const SoundMetrics m = MeasureSound(*clip);
     EXPECT_NEAR(m.peakDb, c.peakDb, 0.01);
-    if (c.loudnessDb > -999) EXPECT_NEAR(m.loudnessDb, c.loudnessDb, 0.05);
+    if (c.loudnessDb > -999) { EXPECT_NEAR(m.loudnessDb, c.loudnessDb, 0.05); }
     EXPECT_NEAR(m.startStep, c.startStep, 1e-6);
     EXPECT_NEAR(m.endStep, c.endStep, 1e-6);
     EXPECT_NEAR(m.seamStep, c.seamStep, 1e-6);

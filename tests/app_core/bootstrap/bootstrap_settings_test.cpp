@@ -6,6 +6,7 @@
 #include "app_core/bootstrap/initializer.h"
 #include "app_core/data/data_manager.h"
 #include "app_core/data/json_manager.h"
+#include "app_core/haptics/package_taptic_client.h"
 #include "app_core/haptics/taptic_manager.h"
 #include "app_core/scenes/scene_manager.h"
 #include "app_core/settings/app_core_settings.h"

@@ -9,7 +9,7 @@
 #include "app_core/extensions/tween_extensions.h"
 #include "app_core/extensions/type_utility.h"
 #include "app_core/extensions/value_extensions.h"
-#include "app_core/haptics/taptic_type.h"
+#include "app_core/settings/taptic_type.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"

@@ -1,6 +1,7 @@
 // Haptics: each kind reaches the vibration service as its haptic kind with the plain-vibration fallback;
 // the settings' switch is read at every request; without a manager or a back-end nothing happens; a
 // control's tap plays its kind; a second manager leaves the first in place.
+#include "app_core/haptics/package_taptic_client.h"
 #include "app_core/haptics/taptic_manager.h"
 #include "app_core/settings/app_core_settings.h"
 #include "engine/core/engine.h"

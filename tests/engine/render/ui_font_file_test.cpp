@@ -71,7 +71,7 @@ TEST_F(UiFontFileTest, AbsenceIsOneLineNamingTheFileTheFoldersAndThePackage) {
   std::string error;
   EXPECT_FALSE(FindUiFont({dir_ / "x", dir_ / "y"}, error).has_value());
   EXPECT_EQ(error.find('\n'), std::string::npos);
-  for (const std::string part : {std::string("DejaVuSans-Bold.ttf"), (dir_ / "x").string(), (dir_ / "y").string(),
+  for (const std::string& part : {std::string("DejaVuSans-Bold.ttf"), (dir_ / "x").string(), (dir_ / "y").string(),
                                  std::string("fonts-dejavu-core")})
     EXPECT_NE(error.find(part), std::string::npos) << part << " in: " << error;
 }

@@ -1,4 +1,4 @@
-#include "app_core/bootstrap/service_initializer.h"
+#include "app_core/settings/service_initializer.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"

@@ -1,4 +1,4 @@
-#include "app_core/haptics/taptic_client.h"
+#include "app_core/haptics/package_taptic_client.h"
 
 namespace sk {
 
