@@ -12,7 +12,6 @@
 #include "engine/serial/assets.h"
 
 #include <chrono>
-#include <thread>
 
 namespace sk {
 namespace {
@@ -74,7 +73,7 @@ class WindowFrames final : public FrameDriver {
     if (window_->Minimised()) {
       window_->WaitForEvent(kHiddenPoll);
     } else if (const double wait = pacer_.WaitAfter(RealSeconds()); wait > 0) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      FramePacer::Sleep(wait);
     }
     return true;
   }

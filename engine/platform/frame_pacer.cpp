@@ -1,6 +1,8 @@
 #include "engine/platform/frame_pacer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace sk {
 
@@ -33,6 +35,10 @@ double FramePacer::WaitAfter(double now) {
   // A frame that ran late starts the next period at once, rather than hurrying several frames to catch up.
   if (deadline_ < now) deadline_ = now;
   return deadline_ - now;
+}
+
+void FramePacer::Sleep(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace sk

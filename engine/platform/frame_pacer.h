@@ -24,6 +24,9 @@ class FramePacer {
 
   bool Limiting() const { return limiting_; }
 
+  // Holds the calling thread for that long (the wait WaitAfter asked for); nothing for 0 or less.
+  static void Sleep(double seconds);
+
  private:
   bool vsync_;
   bool limiting_;

@@ -84,16 +84,26 @@ constexpr NativeRoom kNativeRooms[] = {
 };
 
 // Calls that the design fixes to run both ways between two folders of one layer. Every other cycle
-// between folders is a fault; an entry here whose include no longer exists is one too (remove it).
+// between folders is a fault; an entry here whose include no longer exists is one too (remove it). A name
+// ending in '*' stands for every folder it begins.
 struct AllowedEdge {
   std::string_view from;
   std::string_view to;
   std::string_view why;
+  bool Matches(std::string_view f, std::string_view t) const { return Fits(from, f) && Fits(to, t); }
+  static bool Fits(std::string_view pattern, std::string_view name) {
+    if (pattern.empty() || pattern.back() != '*') return pattern == name;
+    pattern.remove_suffix(1);
+    return name.substr(0, pattern.size()) == pattern;
+  }
 };
 constexpr AllowedEdge kTwoWayByDesign[] = {
     {"engine/core", "engine/serial",
      "a component describes its fields to the reflection visitor and registers its type, and reflection reads and "
      "writes the object model's references and values"},
+    {"engine/platform", "engine/*",
+     "the platform implements the engine's device and network interfaces and runs its frames, while the "
+     "engine reads and appends files and finds the data folder through it"},
     {"engine/core", "engine/input",
      "the engine updates the frame's input view, and the input code reports through the engine's log"},
     {"game/beach", "game/audio",
@@ -288,7 +298,7 @@ std::vector<Breach> CheckIncludes(const std::vector<SourceFile>& files, FolderEd
   std::map<std::string, std::set<std::string>> graph;
   for (const auto& [edge, inc] : edges) {
     const bool allowed = std::any_of(std::begin(kTwoWayByDesign), std::end(kTwoWayByDesign),
-                                     [&](const AllowedEdge& a) { return a.from == edge.first && a.to == edge.second; });
+                                     [&](const AllowedEdge& a) { return a.Matches(edge.first, edge.second); });
     if (!allowed) graph[edge.first].insert(edge.second);
   }
   for (const std::vector<std::string>& cycle : FolderCycles(graph)) {
@@ -312,7 +322,8 @@ std::vector<Breach> CheckIncludes(const std::vector<SourceFile>& files, FolderEd
 std::vector<std::string> UnusedAllowances(const FolderEdges& edges) {
   std::vector<std::string> unused;
   for (const AllowedEdge& a : kTwoWayByDesign)
-    if (!edges.count({std::string(a.from), std::string(a.to)}))
+    if (std::none_of(edges.begin(), edges.end(),
+                     [&](const auto& e) { return a.Matches(e.first.first, e.first.second); }))
       unused.push_back(std::string(a.from) + " -> " + std::string(a.to));
   return unused;
 }

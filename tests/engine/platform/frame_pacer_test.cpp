@@ -77,7 +77,7 @@ TEST(FramePacer, AGrantedSyncThatDoesNotBlockIsFoundOut) {
     for (int i = 0; i < frames; ++i) {
       pacer.BeginFrame(t);
       if (i + 1 < FramePacer::kSyncProbeFrames && pacer.Limiting()) limitedEarly = true;
-      if (!pacer.Limiting()) EXPECT_EQ(pacer.WaitAfter(t), 0.0) << c.name;
+      if (!pacer.Limiting()) { EXPECT_EQ(pacer.WaitAfter(t), 0.0) << c.name; }
       t += times[static_cast<size_t>(i) % times.size()];
     }
     EXPECT_FALSE(limitedEarly) << c.name << ": judged before a whole run of frames";

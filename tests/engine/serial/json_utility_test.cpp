@@ -285,7 +285,7 @@ TEST(JsonUtility, ParseRefusesDuplicateKeysZeroBytesAndHugeNumbersWithTheirPlace
     std::string error;
     const bool ok = JsonUtility::Parse(c.text, "doc.json", j, error);
     EXPECT_EQ(ok, c.error.empty());
-    if (!c.error.empty()) EXPECT_EQ(JsonUtility::OneLine(error), c.error);
+    if (!c.error.empty()) { EXPECT_EQ(JsonUtility::OneLine(error), c.error); }
   }
 }
 
