@@ -131,7 +131,7 @@ TEST(DataDir, PrepareMakesTheFolderOrSaysWhyNotWithoutALogLine) {
     std::string error;
     EXPECT_EQ(DataDir::Prepare(error), c.ok) << c.path;
     EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.path << ": " << error;
-    if (c.ok) EXPECT_TRUE(std::filesystem::is_directory(c.path));
+    if (c.ok) { EXPECT_TRUE(std::filesystem::is_directory(c.path)); }
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0u) << "the caller reports: " << c.path;
   }
 }
