@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <unistd.h>
+
 namespace sk {
 namespace {
 

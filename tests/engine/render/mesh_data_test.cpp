@@ -52,7 +52,7 @@ TEST(MeshData, PrimitivesFillTheirSizeFaceOutAndMapInsideTheImage) {
       EXPECT_LE(v.uv.x, 1 + 1e-5f);
       EXPECT_GE(v.uv.y, -1e-5f);
       EXPECT_LE(v.uv.y, 1 + 1e-5f);
-      if (c.closed) EXPECT_GE(glm::dot(v.normal, v.position), -1e-4f) << "an inward normal";
+      if (c.closed) { EXPECT_GE(glm::dot(v.normal, v.position), -1e-4f) << "an inward normal"; }
     }
     int against = 0;
     for (std::size_t i = 0; i < m.indices.size(); i += 3) {
