@@ -106,6 +106,9 @@ constexpr AllowedEdge kTwoWayByDesign[] = {
      "engine reads and appends files and finds the data folder through it"},
     {"engine/core", "engine/input",
      "the engine updates the frame's input view, and the input code reports through the engine's log"},
+    {"app_core/data", "app_core/settings",
+     "the JSON and data managers set themselves up from the settings in use when they are made, and the "
+     "settings asset holds the preference keys, the protected preferences' texts and the JSON back-end"},
     {"game/beach", "game/audio",
      "beach objects raise the sound cues that have no event of their own, and the game's sounds listen to the "
      "outfit's events"},
