@@ -10,12 +10,7 @@ namespace sk {
 SK_REGISTER_COMPONENT(UIController)
 
 void UIController::OnStart() {
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void UIController::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void UIController::ShowPage(PageType pageType) {

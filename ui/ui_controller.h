@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 #include "ui/page_type.h"
 
 #include <vector>
@@ -24,12 +25,11 @@ class UIController final : public Behaviour {
   void OnGameStateChanged(GameState state);
 
   void OnStart() override;
-  void OnDestroy() override;
   void Reflect(FieldVisitor& v) override;
 
  private:
   std::vector<Ref<Page>> _pages;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

@@ -54,12 +54,7 @@ void Crab::Configure(Animator* animator, Collider* trigger, Settings settings) {
 void Crab::OnStart() {
   _startPos = GetTransform().Position();
   _startRotation = GetTransform().Rotation();
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void Crab::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void Crab::OnGameStateChanged(GameState state) {

@@ -10,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "game/beach/equippable_point_type.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 #include <vector>
 
@@ -40,7 +41,6 @@ class Crab final : public Behaviour {
 
   void OnStart() override;
   void OnFrame() override;
-  void OnDestroy() override;
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
@@ -79,7 +79,7 @@ class Crab final : public Behaviour {
   Tween _lookAtTween;
   float _lerpTargetSpeed = 0.3f;
   float _lerpBackSpeed = 0.09f;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

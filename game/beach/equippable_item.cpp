@@ -18,12 +18,7 @@ void EquippableItem::Configure(EquippablePointType pointType, Collider* trigger,
 }
 
 void EquippableItem::OnStart() {
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void EquippableItem::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void EquippableItem::OnTriggerEnter(Collider& other) {

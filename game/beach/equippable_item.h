@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "game/beach/equippable_point_type.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 namespace sk {
 
@@ -23,7 +24,6 @@ class EquippableItem final : public Behaviour {
   void OnGameStateChanged(GameState state);
 
   void OnStart() override;
-  void OnDestroy() override;
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
@@ -34,7 +34,7 @@ class EquippableItem final : public Behaviour {
   EquippablePointType _pointType = EquippablePointType::Head;
   Ref<Collider> _trigger;
   Ref<Animator> _animator;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

@@ -38,12 +38,7 @@ void EquippablePoint::Configure(EquippablePointType pointType, Looks looks) {
 
 void EquippablePoint::OnStart() {
   ReportMissingReferences();
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void EquippablePoint::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 // A missing required look or effect is skipped wherever it is used, so the point still counts and can be

@@ -8,6 +8,7 @@
 #include "game/beach/equippable_point_type.h"
 #include "game/beach/replace_texture_info.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 namespace sk {
 
@@ -29,7 +30,6 @@ class EquippablePoint final : public Behaviour {
   void OnGameStateChanged(GameState state);
 
   void OnStart() override;
-  void OnDestroy() override;
   void Reflect(FieldVisitor& v) override;
 
   // For scenes built in code.
@@ -54,7 +54,7 @@ class EquippablePoint final : public Behaviour {
   Ref<SceneObject> _destroyedGo;
   ReplaceTextureInfo _goodTexture;
   ReplaceTextureInfo _badTexture;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

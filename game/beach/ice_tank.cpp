@@ -21,12 +21,7 @@ void IceTank::Configure(Collider* trigger, Animator* animator, ParticleEffect* p
 }
 
 void IceTank::OnStart() {
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void IceTank::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void IceTank::OnTriggerEnter(Collider& other) {

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/serial/reflect.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 #include <cstdint>
 
@@ -41,7 +42,6 @@ class IceTank final : public Behaviour {
   void OnGameStateChanged(GameState state);
 
   void OnStart() override;
-  void OnDestroy() override;
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
@@ -56,7 +56,7 @@ class IceTank final : public Behaviour {
   float _tanDecreaseAmount = 0.1f;
   float _tanDecreaseDuration = 1;
   Ref<ParticleEffect> _particleSystem;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

@@ -31,14 +31,9 @@ void Litter::Configure(LitterParticle* litterParticle, PhysicsBody* rigidbody,
 }
 
 void Litter::OnStart() {
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
+  gameState_.Follow(this);
   if (burst_ || GetObject().IsDestroyRequested()) return;
   lifetime_ = DelayedCall(this, kLifetime, [this] { Destroy(&GetObject()); });
-}
-
-void Litter::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
 }
 
 void Litter::OnGameStateChanged(GameState state) {

@@ -10,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "game/beach/equippable_point_type.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 #include <vector>
 
@@ -32,7 +33,6 @@ class Litter final : public Behaviour {
   void OnStart() override;
   void OnPhysicsStep() override;
   void OnTriggerEnter(Collider& other) override;
-  void OnDestroy() override;
   void Reflect(FieldVisitor& v) override;
 
   // For templates built in code.
@@ -55,7 +55,7 @@ class Litter final : public Behaviour {
   Tween lifetime_;
   bool burst_ = false;
   bool reportedNoBody_ = false;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

@@ -9,14 +9,9 @@ namespace sk {
 SK_REGISTER_COMPONENT(LitterParticle)
 
 void LitterParticle::OnEnable() {
-  if (subscribed_) return;
-  subscribed_ = true;
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void LitterParticle::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  // Once: a particle enabled again keeps the subscription it has.
+  if (gameState_.IsFollowing()) return;
+  gameState_.Follow(this);
 }
 
 void LitterParticle::OnGameStateChanged(GameState state) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 namespace sk {
 
@@ -14,10 +15,9 @@ class LitterParticle final : public Behaviour {
   void OnGameStateChanged(GameState state);
 
   void OnEnable() override;
-  void OnDestroy() override;
 
  private:
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

@@ -26,12 +26,7 @@ void Seagull::Configure(Collider* trigger, Animator* animator, Transform* litter
 
 void Seagull::OnStart() {
   _startPos = GetTransform().Position();
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void Seagull::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void Seagull::OnGameStateChanged(GameState state) {

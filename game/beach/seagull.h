@@ -10,6 +10,7 @@
 #include "engine/tween/tween.h"
 #include "game/beach/litter.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 #include <vector>
 
@@ -31,7 +32,6 @@ class Seagull final : public Behaviour {
   void OnGameStateChanged(GameState state);
 
   void OnStart() override;
-  void OnDestroy() override;
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
@@ -48,7 +48,7 @@ class Seagull final : public Behaviour {
   float _moveDuration = 0;
   Vec3 _startPos{0.f};
   Tween _movementTween;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

@@ -32,12 +32,7 @@ void Sunscreen::OnStart() {
   _startPosition = t.LocalPosition();
   _startScale = t.LocalScale();
   _startRotation = t.LocalRotation();
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void Sunscreen::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void Sunscreen::OnTriggerEnter(Collider& other) {

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 namespace sk {
 
@@ -26,7 +27,6 @@ class Sunscreen final : public Behaviour {
   void OnGameStateChanged(GameState state);
 
   void OnStart() override;
-  void OnDestroy() override;
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
@@ -43,7 +43,7 @@ class Sunscreen final : public Behaviour {
   Vec3 _startScale{1.f};
   Quat _startRotation{1.f, 0.f, 0.f, 0.f};
   Ref<Transform> _startParent;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

@@ -21,12 +21,7 @@ void AudienceCharacter::Reflect(FieldVisitor& v) {
 }
 
 void AudienceCharacters::OnStart() {
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void AudienceCharacters::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void AudienceCharacters::Reflect(FieldVisitor& v) { v.Field("_animationsCount", _animationsCount); }

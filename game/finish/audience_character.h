@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 #include <cstdint>
 
@@ -42,12 +43,11 @@ class AudienceCharacters final : public Behaviour {
   void OnGameStateChanged(GameState state) {}
 
   void OnStart() override;
-  void OnDestroy() override;
   void Reflect(FieldVisitor& v) override;
 
  private:
   int32_t _animationsCount = 4;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

@@ -11,12 +11,7 @@ SK_REGISTER_COMPONENT(CompetitionGirl)
 void CompetitionGirl::OnStart() {
   _startPos = GetTransform().Position();
   _startParent = GetTransform().Parent();
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void CompetitionGirl::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void CompetitionGirl::OnGameStateChanged(GameState state) {

@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 namespace sk {
 
@@ -24,7 +25,6 @@ class CompetitionGirl final : public Behaviour {
   void OnGameStateChanged(GameState state);
 
   void OnStart() override;
-  void OnDestroy() override;
   void Reflect(FieldVisitor& v) override;
 
   // For scenes built in code.
@@ -34,7 +34,7 @@ class CompetitionGirl final : public Behaviour {
   Ref<Animator> _animator;
   Ref<Transform> _startParent;
   Vec3 _startPos{0.f};
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

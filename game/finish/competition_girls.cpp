@@ -10,12 +10,7 @@ namespace sk {
 SK_REGISTER_COMPONENT(CompetitionGirls)
 
 void CompetitionGirls::OnStart() {
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void CompetitionGirls::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void CompetitionGirls::OnGameStateChanged(GameState state) {

@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "game/finish/competition_girl.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 namespace sk {
 
@@ -23,7 +24,6 @@ class CompetitionGirls final : public Behaviour {
   void OnGameStateChanged(GameState state);
 
   void OnStart() override;
-  void OnDestroy() override;
   void Reflect(FieldVisitor& v) override;
 
   // For scenes built in code.
@@ -41,7 +41,7 @@ class CompetitionGirls final : public Behaviour {
   Ref<Transform> _23parent;
   Ref<CompetitionGirl> girl12_;
   Ref<CompetitionGirl> girl23_;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

@@ -58,12 +58,10 @@ void FinishTrigger::OnDisable() {
 }
 
 void FinishTrigger::OnStart() {
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
+  gameState_.Follow(this);
 }
 
 void FinishTrigger::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
   KillCeremony();
 }
 

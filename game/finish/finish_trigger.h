@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 #include <vector>
 
@@ -75,7 +76,7 @@ class FinishTrigger final : public Behaviour {
   Ref<EquipmentController> equipment_;
   Ref<CustomCharacterController> character_;
   Ref<Transform> body_;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
   static inline Ref<FinishTrigger> instance_;
 };
 

@@ -22,12 +22,7 @@ void Pedestal::OnStart() {
   if (!_placePosition)
     Log::Error("Pedestal on '{}': _placePosition is not set; contestants stand on the block's own origin",
                GetObject().Path());
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void Pedestal::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void Pedestal::Activate() { _moveTween = TweenPositionY(&GetTransform(), _endPosY, _moveDuration); }

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 namespace sk {
 
@@ -23,7 +24,6 @@ class Pedestal final : public Behaviour {
   void OnGameStateChanged(GameState state);
 
   void OnStart() override;
-  void OnDestroy() override;
   void Reflect(FieldVisitor& v) override;
 
   // For scenes built in code.
@@ -35,7 +35,7 @@ class Pedestal final : public Behaviour {
   float _moveDuration = 0;
   Ref<Transform> _placePosition;
   Tween _moveTween;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

@@ -10,7 +10,7 @@ namespace sk {
 SK_REGISTER_COMPONENT(LevelController)
 
 void LevelController::OnStart() {
-  SubscribeGameState(this);
+  gameState_.Follow(this);
   GameController* controller = GameController::Instance();
   if (!controller) return;  // reported by the subscription
   controller->OnLevelChanged.Subscribe(this, &LevelController::OnLevelChanged);

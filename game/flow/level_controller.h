@@ -8,6 +8,7 @@
 #include "engine/serial/assets.h"
 #include "engine/serial/prefab.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 #include <vector>
 
@@ -33,6 +34,7 @@ class LevelController final : public Behaviour {
  private:
   std::vector<Asset<Prefab>> _levels;
   Ref<SceneObject> _currentLevel;
+  GameStateSubscription gameState_;
 };
 
 }  // namespace sk

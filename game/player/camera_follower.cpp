@@ -37,12 +37,7 @@ void CameraFollower::OnStart() {
     Log::Error("CameraFollower on '{}': _target (with its CharacterTransform) is not set; the rig does not follow",
                GetObject().Path());
   }
-  SubscribeGameState(this);
-  subscribed_ = GameController::Instance() != nullptr;
-}
-
-void CameraFollower::OnDestroy() {
-  if (subscribed_) UnsubscribeGameState(this);
+  gameState_.Follow(this);
 }
 
 void CameraFollower::OnLateFrame() {

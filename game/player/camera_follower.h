@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 namespace sk {
 
@@ -30,7 +31,6 @@ class CameraFollower final : public Behaviour {
   void OnCreate() override;
   void OnStart() override;
   void OnLateFrame() override;
-  void OnDestroy() override;
   void Reflect(FieldVisitor& v) override;
 
   Vec3 Offset() const { return _offset; }
@@ -43,7 +43,7 @@ class CameraFollower final : public Behaviour {
   Vec3 _offset{0.f};
   Vec3 _velocity{0.f};
   bool _isFollowing = false;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
   static inline Ref<CameraFollower> instance_;
 };
 

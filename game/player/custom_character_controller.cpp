@@ -46,16 +46,14 @@ void CustomCharacterController::OnCreate() {
 void CustomCharacterController::OnStart() {
   GameController* controller = GameController::Instance();
   if (controller) controller->SetCharacter(this);
-  SubscribeGameState(this);
-  subscribed_ = controller != nullptr;
+  gameState_.Follow(this);
 }
 
 void CustomCharacterController::OnDestroy() {
-  if (!subscribed_) return;
+  if (!gameState_.IsFollowing()) return;
   if (GameController* controller = GameController::Instance()) {
     if (controller->GetCharacterController() == this) controller->SetCharacter(nullptr);
   }
-  UnsubscribeGameState(this);
 }
 
 void CustomCharacterController::OnFrame() {

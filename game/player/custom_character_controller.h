@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 namespace sk {
 
@@ -72,7 +73,7 @@ class CustomCharacterController final : public Behaviour {
   float _prevHorInput = 0;
   bool _ignoreInput = false;
   bool _applyCCMotion = false;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
   bool reportedBadMaxInput_ = false;
   static inline Ref<CustomCharacterController> instance_;
 };

@@ -40,16 +40,14 @@ void PlayerController::OnCreate() {
 void PlayerController::OnStart() {
   GameController* controller = GameController::Instance();
   if (controller) controller->SetPlayer(this);
-  SubscribeGameState(this);
-  subscribed_ = controller != nullptr;
+  gameState_.Follow(this);
 }
 
 void PlayerController::OnDestroy() {
-  if (!subscribed_) return;
+  if (!gameState_.IsFollowing()) return;
   if (GameController* controller = GameController::Instance()) {
     if (controller->GetPlayerController() == this) controller->SetPlayer(nullptr);
   }
-  UnsubscribeGameState(this);
 }
 
 void PlayerController::SetTan(float value) {

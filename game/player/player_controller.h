@@ -15,6 +15,7 @@
 #include "engine/serial/assets.h"
 #include "engine/tween/tween.h"
 #include "game/flow/game_state.h"
+#include "game/flow/game_state_subscription.h"
 
 #include <memory>
 #include <vector>
@@ -81,7 +82,7 @@ class PlayerController final : public Behaviour {
   std::vector<Tween> _overTanTweens;
   float _expectedTan = 0;
   Tween _decreaseTween;
-  bool subscribed_ = false;
+  GameStateSubscription gameState_;
   // A missing peer is reported once, not every frame.
   bool reportedNoTanBar_ = false;
   bool reportedNoProgress_ = false;
