@@ -3,24 +3,7 @@
 // state or from any state, taken when all their conditions hold (and, for a state's transition with an
 // exit time, once the state has played that far). Graphs are read-only once loaded and shared.
 //
-// JSON form:
-//   { "parameters": [ { "name": "isWalking", "type": "bool", "default": false },
-//                     { "name": "attack", "type": "trigger" } ],      // types: bool, int, float, trigger
-//     "defaultState": "Idle",                                           // default: the first state
-//     "states": [ { "name": "Idle", "clip": "anim/crab_idle.json" or { inline clip }, "speed": 1,
-//                   "loop": true,                                       // optional; overrides the clip's
-//                   "transitions": [ TRANSITION, ... ] } ],
-//     "anyState": [ TRANSITION, ... ] }
-//   TRANSITION: { "to": "Walk", "conditions": [ CONDITION, ... ], "exitTime": 0.9, "duration": 0.25,
-//                 "offset": 0, "canInterrupt": false, "canTransitionToSelf": false }
-//   CONDITION:  { "param": "isWalking", "op": "True" | "False" }                  bool
-//               { "param": "attackType", "op": "Equals" | "NotEquals" | "Greater" | "Less", "value": 1 }  int
-//               { "param": "speed", "op": "Greater" | "Less", "value": 0.5 }    float
-//               { "param": "attack" }  (or "op": "Set")                          trigger
-// "exitTime" is normalised (1 = one pass of the clip; below 1 on a looping state it counts in every loop);
-// "duration" is the cross-fade in seconds; "offset" the normalised time the destination starts at. A state's
-// clip path is relative to the assets root. A state without a clip animates nothing and lasts 1 s.
-// "canTransitionToSelf" is for any-state transitions only; "exitTime" is for state transitions only.
+// The JSON form is described in docs/formats.md.
 #pragma once
 
 #include "engine/anim/animation_clip.h"
