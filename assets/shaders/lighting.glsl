@@ -1,6 +1,7 @@
-// Shared by the mesh fragment shaders (inserted after their #version line): the sun, the sky's fill light,
+// Shared by the mesh shaders (inserted after their #version line): the sun, the sky's fill light,
 // toon bands and distance fog.
-precision mediump float;
+// highp: world positions reach a kilometre, far beyond what 16-bit floats hold, and drivers may honour mediump.
+precision highp float;
 
 uniform vec3 uSunDirection;  // towards the sun
 uniform vec3 uSunColor;

@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -14,7 +15,12 @@ MeshData Build(MeshKind kind, Vec3 size, float radius, int segments) {
   const Vec3 s = glm::max(size, Vec3(0.0f));
   switch (kind) {
     case MeshKind::Box: return MeshData::Box(s);
-    case MeshKind::Plane: return MeshData::Plane(s.x, s.z);
+    case MeshKind::Plane: {
+      // Cells of at most 20 m: a single quad a kilometre long loses depth precision where it is clipped, and
+      // a shade disc 2 cm above it disappears into it.
+      auto cells = [](float metres) { return std::clamp(static_cast<int>(std::ceil(metres / 20.0f)), 1, 128); };
+      return MeshData::Plane(s.x, s.z, cells(s.x), cells(s.z));
+    }
     case MeshKind::RoundedBox: return MeshData::RoundedBox(s, radius, std::max(1, segments / 6));
     case MeshKind::Sphere: {
       MeshData m = MeshData::Sphere(0.5f, segments);

@@ -544,7 +544,10 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  // Back faces culled here too: a see-through solid would otherwise darken twice where its far side shows.
+  glEnable(GL_CULL_FACE);
   DrawItems(transparent_, true, viewProjection);
+  glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   DrawParticles(viewProjection, *camera);

@@ -144,6 +144,52 @@ TEST(SceneRenderer, AShadowDarkensTheSandUnderItsObjectOnly) {
   EXPECT_NEAR(groundAt({2.5f, 0, 4.3f}), litBeside, 3);
 }
 
+TEST(SceneRenderer, ATransparentDiscOnTheSandDarkensItByItsAlpha) {
+  SK_OPEN_GL_OR_SKIP(gl, 90, 160);
+  Beach beach;
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
+  const glm::vec3 at = beach.camera->WorldToScreenPoint({0, 0, 4}, {90, 160});
+  auto ground = [&] {
+    renderer.Draw(beach.engine, 90, 160);
+    const Rgba p = PixelAt(gl->ReadPixelsRgba(), 90, static_cast<int>(at.x), 159 - static_cast<int>(at.y));
+    return glm::vec3(p.r, p.g, p.b);
+  };
+  const glm::vec3 bare = ground();
+  AddShape(beach.engine, "shade", MeshKind::Cylinder, {4, 0.02f, 4}, {0, 0.01f, 4},
+           MakeMaterial("Standard", {0, 0, 0, 0.35f}));
+  const glm::vec3 shaded = ground();
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(shaded[i], bare[i] * 0.65f, 6) << i;
+}
+
+TEST(SceneRenderer, AShadeDiscFarDownTheLongBeachStaysAboveTheSand) {
+  SK_OPEN_GL_OR_SKIP(gl, 180, 320);
+  // The game's beach: a sand plane 1.4 km long centred 600 m out, the camera 100 m along it. Positions this
+  // far out need full float precision in the shaders, and the plane must not lose depth where it is clipped.
+  Engine engine;
+  SceneObject* c = engine.CreateObject("camera");
+  Camera* camera = c->AddComponent<Camera>();
+  c->GetTransform().SetPosition({0, 6, 82});
+  c->GetTransform().SetEulerAngles({18, 0, 0});
+  std::string error;
+  Asset<Material> sand = Asset<Material>::Load("materials/sand", &error);
+  ASSERT_TRUE(sand) << error;
+  SceneObject* ground = AddShape(engine, "ground", MeshKind::Plane, {45, 1, 1400}, {0, 0, 600}, sand);
+  ground->GetComponent<MeshShape>()->SetOffset({11, 0, 0});
+  AddShape(engine, "shade", MeshKind::Cylinder, {4.2f, 0.02f, 5.6f}, {0, 0.01f, 108},
+           MakeMaterial("Standard", {0, 0, 0, 0.35f}));
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
+  renderer.Draw(engine, 180, 320);
+  const auto pixels = gl->ReadPixelsRgba();
+  auto brightness = [&](glm::vec3 world) {
+    const glm::vec3 s = camera->WorldToScreenPoint(world, {180, 320});
+    const Rgba p = PixelAt(pixels, 180, static_cast<int>(s.x), 319 - static_cast<int>(s.y));
+    return p.r + p.g + p.b;
+  };
+  EXPECT_LT(brightness({0, 0, 108}), brightness({6, 0, 108}) * 0.8f);
+}
+
 TEST(SceneRenderer, ParticlesAreDrawnInOneCallWhereTheyAre) {
   SK_OPEN_GL_OR_SKIP(gl, 90, 160);
   Beach beach;
