@@ -24,7 +24,7 @@ namespace {
 constexpr double kMaxFrameTime = 0.1;
 // A window that is not shown checks for its return this often instead of drawing.
 constexpr double kHiddenPoll = 0.1;
-// The sky's colour at the zenith, drawn until the scene itself is.
+// The sky's colour at the zenith: the frame when the scene renderer could not start.
 constexpr float kSky[3] = {0x6E / 255.0f, 0xC6 / 255.0f, 0xF0 / 255.0f};
 
 double RealSeconds() {
