@@ -139,6 +139,9 @@ class Engine {
 
   // ---- facts, for tests and soak checks ----
   size_t LiveObjectCount() const;
+  // Empty when the object trees are sound: every object of a loaded scene is alive, reached once, names its
+  // parent and scene, and owns the components it lists; else what is wrong, one line per fault.
+  std::string Validate();
   size_t BehaviourCount() const;
 
  private:

@@ -46,4 +46,34 @@ void HandleTable::Release(ObjectHandle handle) {
 
 size_t HandleTable::LiveCount() { return Live(); }
 
+std::string HandleTable::Validate() {
+  const auto& s = Slots();
+  std::string out;
+  auto fault = [&](const std::string& what) { out += what + "\n"; };
+  if (s.empty() || s[0].object) fault("slot 0 is not empty");
+  std::vector<bool> free(s.size(), false);
+  for (uint32_t index : FreeList()) {
+    if (index == 0 || index >= s.size()) {
+      fault("the free list names slot " + std::to_string(index) + ", outside the table");
+      continue;
+    }
+    if (free[index]) fault("the free list names slot " + std::to_string(index) + " twice");
+    free[index] = true;
+    if (s[index].object) fault("slot " + std::to_string(index) + " is free and holds an object");
+  }
+  size_t live = 0;
+  for (uint32_t i = 1; i < s.size(); ++i) {
+    if (!s[i].object) {
+      if (!free[i]) fault("slot " + std::to_string(i) + " is empty and not free");
+      continue;
+    }
+    ++live;
+    const ObjectHandle h = s[i].object->Handle();
+    if (h.index != i || h.generation != s[i].generation)
+      fault("slot " + std::to_string(i) + " holds an object whose handle names another slot or generation");
+  }
+  if (live != Live()) fault(std::to_string(live) + " live slots but a live count of " + std::to_string(Live()));
+  return out;
+}
+
 }  // namespace sk

@@ -30,6 +30,9 @@ class HandleTable {
     return slot.generation == handle.generation ? slot.object : nullptr;
   }
   static size_t LiveCount();
+  // Empty when the table is sound (slot 0 empty, the free list names empty slots once each, the live count
+  // matches, every live slot's object carries that slot's handle); else what is wrong, one line per fault.
+  static std::string Validate();
 
  private:
   struct Slot {

@@ -221,4 +221,26 @@ size_t RoutineScheduler::Count() const {
   return std::count_if(tasks_.begin(), tasks_.end(), [](auto& t) { return !t->stopped && !t->done; });
 }
 
+std::string RoutineScheduler::Validate() const {
+  std::string out;
+  std::vector<uint64_t> ids;
+  for (const auto& t : tasks_) {
+    if (!t) {
+      out += "an empty routine task\n";
+      continue;
+    }
+    const std::string name = "routine " + std::to_string(t->id);
+    if (t->id == 0 || t->id >= nextId_) out += name + ": an id never issued\n";
+    ids.push_back(t->id);
+    if (t->done || t->stopped) continue;
+    if (t->stack.empty()) out += name + ": waits with no coroutine\n";
+    if (HandleTable::Resolve(t->ownerHandle) != static_cast<const Object*>(t->owner) &&
+        !t->running)
+      out += name + ": waits for a removed behaviour\n";
+  }
+  std::sort(ids.begin(), ids.end());
+  if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) out += "two routine tasks share an id\n";
+  return out;
+}
+
 }  // namespace sk

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sk {
@@ -147,6 +148,9 @@ class RoutineScheduler {
   void RunWaits(uint64_t frame, double gameTime, double realTime);
   void RunEndOfFrame(uint64_t frame);
   size_t Count() const;
+  // Empty when the task list is sound (ids unique and issued, a waiting task has a coroutine and a live
+  // owner); else what is wrong, one line per fault.
+  std::string Validate() const;
 
   // Frame facts the waits read when they are entered.
   uint64_t frame = 0;

@@ -57,6 +57,7 @@ struct AttemptSample {
   LiveCounts counts;
   size_t heap = 0;
   size_t resident = 0;
+  std::string faults;  // what the engine's own structures found wrong, measured after the heap
 };
 
 // Samples each attempt a few frames into its waiting screen, where every attempt of a level looks alike.
@@ -85,6 +86,7 @@ class AttemptSampler {
     a.counts = LiveCounts::Of(Engine::Current());
     a.heap = HeapInUse();
     a.resident = ResidentBytes();
+    a.faults = Engine::Current().Validate() + HandleTable::Validate();
     samples.push_back(a);
   }
 
@@ -140,8 +142,10 @@ TEST_F(Soak, AttemptsWithTheBuiltInPlayerStayFlat) {
   for (std::string line; std::getline(log, line);) ADD_FAILURE() << "log line during the soak: " << line;
 
   ASSERT_GE(sampler.samples.size(), static_cast<size_t>(attempts));
-  for (const AttemptSample& a : sampler.samples)
+  for (const AttemptSample& a : sampler.samples) {
     if (a.attempt % every == 0 || a.attempt == 1) std::printf("%s\n", Describe(a).c_str());
+    EXPECT_EQ(a.faults, "") << Describe(a);
+  }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("soak: %d attempts, peak resident %.1f MB\n", attempts, static_cast<double>(usage.ru_maxrss) / 1024.0);

@@ -73,6 +73,9 @@ class GameTest : public ::testing::Test {
     if (WithController()) controller = engine->CreateObject("GameController")->AddComponent<GameController>();
   }
   void TearDown() override {
+    // After each scenario the engine's own structures must still be sound.
+    EXPECT_EQ(engine->Validate(), "");
+    EXPECT_EQ(HandleTable::Validate(), "");
     engine.reset();
     jsonTemplate.reset();
     AnalyticsManager::SetClient(nullptr);
