@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace sk {
 namespace {
 
@@ -124,6 +130,277 @@ TEST(Event, CopiesStartWithoutListeners) {
   Event<> copy = e;
   copy.Invoke();
   EXPECT_EQ(n, 0);
+}
+
+// The plain form of the event's rules, copying its list for every raise: what the event must match.
+struct ModelEvent {
+  struct Entry {
+    uint64_t token;
+    int owner;  // -1 for a callback
+    int id;
+  };
+  std::vector<Entry> list;
+};
+
+// A scripted run, played on the event and on the model alike: subscriptions by owner and member and by
+// callback, removals by token and by owner and member, and callbacks that subscribe, unsubscribe and raise
+// again while a raise runs. Both runs log every call.
+struct Script {
+  enum Op { SubscribeOwner, SubscribeCallback, UnsubscribeToken, UnsubscribeOwner, Raise };
+  struct Step {
+    Op op;
+    int a;
+  };
+  // What a callback does when called: 0 nothing, 1 unsubscribes subscription a, 2 subscribes a new callback,
+  // 3 raises again (at most two deep), 4 unsubscribes owner a's newest. Subscriptions and raises from callbacks
+// are limited in number, so a run stays small.
+  struct Action {
+    int kind, a;
+  };
+  std::vector<Step> steps;
+  std::vector<Action> actions;  // by callback id
+};
+
+Script MakeScript(unsigned seed) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  Script s;
+  for (int i = 0; i < 400; ++i) {
+    const int r = pick(100);
+    if (r < 30) s.steps.push_back({Script::SubscribeOwner, pick(20)});
+    else if (r < 55) s.steps.push_back({Script::SubscribeCallback, 0});
+    else if (r < 75) s.steps.push_back({Script::UnsubscribeToken, pick(i + 1)});
+    else if (r < 90) s.steps.push_back({Script::UnsubscribeOwner, pick(20)});
+    else s.steps.push_back({Script::Raise, 0});
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const int r = pick(100);
+    s.actions.push_back(r < 70 ? Script::Action{0, 0}
+                               : Script::Action{1 + pick(4), pick(400)});
+  }
+  return s;
+}
+
+struct ScriptOwner {
+  std::vector<std::string>* log;
+  int index;
+  void On(int depth) { log->push_back("o" + std::to_string(index) + "@" + std::to_string(depth)); }
+};
+
+std::vector<std::string> PlayOnEvent(const Script& script) {
+  std::vector<std::string> log;
+  std::vector<ScriptOwner> owners;
+  for (int i = 0; i < 20; ++i) owners.push_back({&log, i});
+  Event<int> e;
+  std::vector<EventToken> tokens;  // by subscription number
+  int nextCallback = 0;
+  int budget = 300;
+  std::function<void(int)> addCallback;
+  auto act = [&](int id, int depth) {
+    const Script::Action& a = script.actions[static_cast<size_t>(id) % script.actions.size()];
+    if (a.kind == 1 && a.a < static_cast<int>(tokens.size())) e.Unsubscribe(tokens[static_cast<size_t>(a.a)]);
+    if (a.kind == 2 && budget > 0 && budget--) addCallback(depth);
+    if (a.kind == 3 && depth < 2 && budget > 0 && budget--) e.Invoke(depth + 1);
+    if (a.kind == 4) e.Unsubscribe(&owners[static_cast<size_t>(a.a % 20)], &ScriptOwner::On);
+  };
+  addCallback = [&](int) {
+    const int id = nextCallback++;
+    tokens.push_back(e.Subscribe([&, id](int depth) {
+      log.push_back("c" + std::to_string(id) + "@" + std::to_string(depth));
+      act(id, depth);
+    }));
+  };
+  for (const Script::Step& s : script.steps) {
+    switch (s.op) {
+      case Script::SubscribeOwner:
+        tokens.push_back(e.Subscribe(&owners[static_cast<size_t>(s.a)], &ScriptOwner::On));
+        break;
+      case Script::SubscribeCallback: addCallback(0); break;
+      case Script::UnsubscribeToken:
+        if (s.a < static_cast<int>(tokens.size()))
+          log.push_back(e.Unsubscribe(tokens[static_cast<size_t>(s.a)]) ? "t+" : "t-");
+        break;
+      case Script::UnsubscribeOwner:
+        log.push_back(e.Unsubscribe(&owners[static_cast<size_t>(s.a)], &ScriptOwner::On) ? "m+" : "m-");
+        break;
+      case Script::Raise: e.Invoke(0); break;
+    }
+    log.push_back("n" + std::to_string(e.ListenerCount()));
+  }
+  return log;
+}
+
+std::vector<std::string> PlayOnModel(const Script& script) {
+  std::vector<std::string> log;
+  ModelEvent m;
+  uint64_t nextToken = 1;
+  std::vector<uint64_t> tokens;
+  int nextCallback = 0;
+  int budget = 300;
+  auto removeToken = [&](uint64_t token) {
+    for (auto it = m.list.begin(); it != m.list.end(); ++it)
+      if (it->token == token) {
+        m.list.erase(it);
+        return true;
+      }
+    return false;
+  };
+  auto removeOwner = [&](int owner) {
+    for (auto it = m.list.rbegin(); it != m.list.rend(); ++it)
+      if (it->owner == owner) {
+        m.list.erase(std::next(it).base());
+        return true;
+      }
+    return false;
+  };
+  auto addCallback = [&] {
+    tokens.push_back(nextToken);
+    m.list.push_back({nextToken++, -1, nextCallback++});
+  };
+  std::function<void(int)> raise = [&](int depth) {
+    const std::vector<ModelEvent::Entry> snapshot = m.list;
+    for (const ModelEvent::Entry& en : snapshot) {
+      if (en.owner >= 0) {
+        log.push_back("o" + std::to_string(en.owner) + "@" + std::to_string(depth));
+        continue;
+      }
+      log.push_back("c" + std::to_string(en.id) + "@" + std::to_string(depth));
+      const Script::Action& a = script.actions[static_cast<size_t>(en.id) % script.actions.size()];
+      if (a.kind == 1 && a.a < static_cast<int>(tokens.size())) removeToken(tokens[static_cast<size_t>(a.a)]);
+      if (a.kind == 2 && budget > 0 && budget--) addCallback();
+      if (a.kind == 3 && depth < 2 && budget > 0 && budget--) raise(depth + 1);
+      if (a.kind == 4) removeOwner(a.a % 20);
+    }
+  };
+  for (const Script::Step& s : script.steps) {
+    switch (s.op) {
+      case Script::SubscribeOwner:
+        tokens.push_back(nextToken);
+        m.list.push_back({nextToken++, s.a, -1});
+        break;
+      case Script::SubscribeCallback: addCallback(); break;
+      case Script::UnsubscribeToken:
+        if (s.a < static_cast<int>(tokens.size()))
+          log.push_back(removeToken(tokens[static_cast<size_t>(s.a)]) ? "t+" : "t-");
+        break;
+      case Script::UnsubscribeOwner: log.push_back(removeOwner(s.a) ? "m+" : "m-"); break;
+      case Script::Raise: raise(0); break;
+    }
+    log.push_back("n" + std::to_string(m.list.size()));
+  }
+  return log;
+}
+
+TEST(Event, ScriptedRunsMatchACopyPerRaise) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    const Script script = MakeScript(seed);
+    const std::vector<std::string> got = PlayOnEvent(script), want = PlayOnModel(script);
+    ASSERT_EQ(got.size(), want.size()) << "seed " << seed;
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "seed " << seed << ", entry " << i;
+  }
+}
+
+TEST(Event, ManyRemovalsKeepTheOthersInOrderAndCalledOnce) {
+  // Enough subscribers that removed ones are dropped from storage several times over.
+  struct Case {
+    const char* name;
+    bool byToken;
+    bool duringRaise;
+  };
+  for (const Case& c : {Case{"by token", true, false}, Case{"by owner", false, false},
+                        Case{"by token, inside a raise", true, true}, Case{"by owner, inside a raise", false, true}}) {
+    std::vector<std::string> log;
+    std::vector<Listener> owners;
+    for (int i = 0; i < 1000; ++i) owners.push_back({&log, std::to_string(i)});
+    Event<int> e;
+    std::vector<EventToken> tokens;
+    for (Listener& l : owners) tokens.push_back(e.Subscribe(&l, &Listener::On));
+    auto removeAllButEveryTenth = [&] {
+      for (int i = 999; i >= 0; --i) {
+        if (i % 10 == 0) continue;
+        const bool done = c.byToken ? e.Unsubscribe(tokens[static_cast<size_t>(i)])
+                                    : e.Unsubscribe(&owners[static_cast<size_t>(i)], &Listener::On);
+        EXPECT_TRUE(done) << c.name << " " << i;
+      }
+    };
+    if (c.duringRaise) {
+      bool once = false;
+      e.Subscribe([&](int v) {
+        if (!once) removeAllButEveryTenth();
+        once = true;
+        log.push_back("raise:" + std::to_string(v));
+      });
+      e.Invoke(0);
+      EXPECT_EQ(log.size(), 1001u) << c.name << ": every handler of the raise is still called in it";
+    } else {
+      removeAllButEveryTenth();
+    }
+    log.clear();
+    e.Invoke(1);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 1000; i += 10) expected.push_back(std::to_string(i) + ":1");
+    if (c.duringRaise) expected.push_back("raise:1");
+    EXPECT_EQ(log, expected) << c.name;
+    EXPECT_EQ(e.ListenerCount(), expected.size()) << c.name;
+    EXPECT_FALSE(e.Unsubscribe(tokens[5])) << c.name << ": removed already";
+    EXPECT_TRUE(e.Unsubscribe(tokens[10])) << c.name << ": still there after the others were dropped";
+  }
+}
+
+TEST(Event, ClearedDuringARaiseTheRaiseEndsOverItsOwnList) {
+  Event<int> e;
+  std::vector<std::string> log;
+  e.Subscribe([&](int) {
+    log.push_back("first");
+    e.Clear();
+    e.Subscribe([&](int) { log.push_back("after clear"); });
+  });
+  e.Subscribe([&](int) { log.push_back("second"); });
+  e.Invoke(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+  log.clear();
+  e.Invoke(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"after clear"}));
+}
+
+TEST(Event, AHandlerOfARemovedOwnerCannotBeUnsubscribedAndIsDropped) {
+  Engine engine;
+  Event<int> e;
+  std::vector<EventToken> tokens;
+  std::vector<OwnerBehaviour*> owners;
+  for (int i = 0; i < 100; ++i) {
+    owners.push_back(engine.CreateObject("O")->AddComponent<OwnerBehaviour>());
+    tokens.push_back(e.Subscribe(owners.back(), &OwnerBehaviour::On));
+  }
+  OwnerBehaviour* kept = owners[0];
+  for (int i = 1; i < 100; ++i) engine.DestroyNow(&owners[static_cast<size_t>(i)]->GetObject());
+  EXPECT_FALSE(e.Unsubscribe(tokens[1]));
+  EXPECT_EQ(e.ListenerCount(), 1u);
+  // New subscriptions go on working while the dead ones are swept out.
+  int calls = 0;
+  for (int i = 0; i < 200; ++i) e.Subscribe([&](int) { ++calls; });
+  e.Invoke(1);
+  EXPECT_EQ(kept->calls, 1);
+  EXPECT_EQ(calls, 200);
+  EXPECT_EQ(e.ListenerCount(), 201u);
+  EXPECT_TRUE(e.Unsubscribe(kept, &OwnerBehaviour::On));
+  EXPECT_FALSE(e.Unsubscribe(kept, &OwnerBehaviour::On));
+}
+
+TEST(Event, UnsubscribeAllDropsOnlyThatOwner) {
+  std::vector<std::string> log;
+  Listener a{&log, "a"}, b{&log, "b"};
+  Event<int> e;
+  for (int i = 0; i < 50; ++i) {
+    e.Subscribe(&a, &Listener::On);
+    e.Subscribe(&b, &Listener::Other);
+    e.Subscribe(&a, &Listener::Other);
+  }
+  e.UnsubscribeAll(&a);
+  e.Invoke(1);
+  EXPECT_EQ(log, std::vector<std::string>(50, "b-other:1"));
+  EXPECT_FALSE(e.Unsubscribe(&a, &Listener::On));
+  EXPECT_TRUE(e.Unsubscribe(&b, &Listener::Other));
 }
 
 }  // namespace
