@@ -147,6 +147,24 @@ std::string CourseWithObjects(const fs::path& dir, int factor) {
   return file.string();
 }
 
+// The longest built-in course with `count` shade zones added beyond its finish line, spread over the beach's
+// width and the rest of its length: objects she never comes near, which a player whose cost follows what is
+// near her does not pay for.
+std::string CourseWithFarShade(const fs::path& dir, int count) {
+  std::ifstream in(std::string(SK_SOURCE_ASSETS_DIR) + "/levels/10_golden_hour.json");
+  nlohmann::json level = nlohmann::json::parse(in);
+  double finishZ = 0;
+  for (const auto& o : level["objects"])
+    if (o["prefab"] == "Finish") finishZ = o["position"][2].get<double>();
+  std::mt19937 rng(54321);
+  std::uniform_real_distribution<double> x(-10.5, 10.5), z(finishZ + 50, 1000);
+  for (int i = 0; i < count; ++i)
+    level["objects"].push_back({{"prefab", "Shade"}, {"position", {x(rng), 0, z(rng)}}, {"scale", {1.5, 1, 2.5}}});
+  const fs::path file = dir / ("course_far_shade_" + std::to_string(count) + ".json");
+  std::ofstream(file) << level.dump();
+  return file.string();
+}
+
 // One attempt of the course (win or loss) per iteration; the counters are per frame of play.
 void BM_GameLevelWithAutoplay(benchmark::State& state) {
   BenchRun bench;
@@ -172,6 +190,26 @@ void BM_GameLevelWithAutoplay(benchmark::State& state) {
   state.SetLabel(bench.LastOut().substr(0, bench.LastOut().find('\n')));
 }
 BENCHMARK(BM_GameLevelWithAutoplay)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same course with shade zones far beyond her: the frame should cost what the plain course costs.
+void BM_GameLevelWithFarShade(benchmark::State& state) {
+  BenchRun bench;
+  const std::string course = CourseWithFarShade(bench.Dir(), static_cast<int>(state.range(0)));
+  RunTiming t;
+  double frames = 0, seconds = 0;
+  size_t objects = 0;
+  for (auto _ : state) {
+    if (!bench.Run({"--levels", course, "--attempts", "1"}, t, state)) return;
+    frames += t.gameplayFrames;
+    seconds += t.gameplaySeconds;
+    objects = t.objectsAtStart;
+  }
+  state.counters["us_per_frame"] = seconds / frames * 1e6;
+  state.counters["play_frames"] = frames / static_cast<double>(state.iterations());
+  state.counters["objects"] = static_cast<double>(objects);
+  state.SetLabel(bench.LastOut().substr(0, bench.LastOut().find('\n')));
+}
+BENCHMARK(BM_GameLevelWithFarShade)->Arg(0)->Arg(9000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every built-in level in turn, one attempt each, as `sunkiss --headless --autoplay --attempts 10` plays them.
 void BM_GameBuiltInLevelsWithAutoplay(benchmark::State& state) {
