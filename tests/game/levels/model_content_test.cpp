@@ -2,10 +2,13 @@
 // animator name the game's code sets or plays is in a graph with the right type, every animated path names an
 // object below its animator, and the model facts a player sees are measured as numbers.
 #include "engine/anim/anim_assets.h"
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animation_graph.h"
 #include "engine/serial/assets.h"
 #include "engine/serial/json.h"
 #include "tests/game/levels/shipped_assets.h"
 
+#include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
