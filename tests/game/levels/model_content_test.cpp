@@ -143,11 +143,21 @@ TEST(ModelContent, EveryAnimatorNameTheGameUsesIsInAGraphWithItsType) {
         ++calls;
         const std::string kind = (*m)[1], name = (*m)[2];
         SCOPED_TRACE(e.path().filename().string() + ": " + kind + "(\"" + name + "\")");
-        if (kind == "SetBool") EXPECT_TRUE(param(name, AnimParamType::Bool));
-        if (kind == "SetTrigger") EXPECT_TRUE(param(name, AnimParamType::Trigger));
-        if (kind == "SetInteger") EXPECT_TRUE(param(name, AnimParamType::Int));
-        if (kind == "SetFloat") EXPECT_TRUE(param(name, AnimParamType::Float));
-        if (kind == "Play") EXPECT_TRUE(state(name));
+        if (kind == "SetBool") {
+          EXPECT_TRUE(param(name, AnimParamType::Bool));
+        }
+        if (kind == "SetTrigger") {
+          EXPECT_TRUE(param(name, AnimParamType::Trigger));
+        }
+        if (kind == "SetInteger") {
+          EXPECT_TRUE(param(name, AnimParamType::Int));
+        }
+        if (kind == "SetFloat") {
+          EXPECT_TRUE(param(name, AnimParamType::Float));
+        }
+        if (kind == "Play") {
+          EXPECT_TRUE(state(name));
+        }
       }
       for (std::sregex_iterator m(text.begin(), text.end(), method), end; m != end; ++m) methods.insert((*m)[1]);
     }
@@ -161,8 +171,11 @@ TEST(ModelContent, EveryAnimatorNameTheGameUsesIsInAGraphWithItsType) {
   // Every event a clip sends has a behaviour to take it.
   for (const auto& g : graphs)
     for (const AnimState& s : g->states)
-      if (s.clip)
-        for (const ClipEvent& e : s.clip->events) EXPECT_TRUE(methods.count(e.method)) << g->name << ": " << e.method;
+      if (s.clip) {
+        for (const ClipEvent& e : s.clip->events) {
+          EXPECT_TRUE(methods.count(e.method)) << g->name << ": " << e.method;
+        }
+      }
 }
 
 TEST(ModelContent, EveryStateHasAClipAndEveryTrackNamesAnObjectBelowItsAnimator) {
