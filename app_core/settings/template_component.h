@@ -49,7 +49,7 @@ struct FieldCodec<TemplateComponent<T>> {
     const std::string type = j.Find("component").IsString() ? j.Find("component").Text() : "";
     const std::string& path = j.Find("prefab").Text();
     std::string error;
-    auto prefab = Assets::Load<Prefab>(PrefabPath(path), &error);
+    auto prefab = Assets::LoadNamedInFile<Prefab>(PrefabPath(path), &error);
     if (!prefab) throw FieldError(error);
     std::vector<Component*> all;
     prefab->Root().GetComponentsInChildren(all, true);

@@ -16,7 +16,7 @@ std::shared_ptr<AnimationGraph> AssetTraits<AnimationGraph>::Load(const std::str
   Json j;
   if (!JsonUtility::ReadFile(fullPath, j, error, name)) return nullptr;
   auto clips = [](const std::string& path, std::string& e) -> std::shared_ptr<const AnimationClip> {
-    return Assets::Load<AnimationClip>(path, &e);
+    return Assets::LoadNamedInFile<AnimationClip>(path, &e);
   };
   return AnimationGraph::FromJson(j, name, clips, error);
 }

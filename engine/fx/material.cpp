@@ -104,7 +104,7 @@ std::shared_ptr<Texture> ReadTexture(const Json& j, const std::string& member) {
   if (!j.is_string() || j.get_ref<const std::string&>().empty())
     throw MemberError(member + ": expected the path of a texture (a text), got " + JsonTypeName(j));
   std::string error;
-  auto t = Assets::Load<Texture>(j.get<std::string>(), &error);
+  auto t = Assets::LoadNamedInFile<Texture>(j.get<std::string>(), &error);
   if (!t) throw MemberError(member + ": " + error);
   return t;
 }

@@ -78,6 +78,18 @@ std::string Assets::DisplayName(const std::string& fullPath) {
   return s;
 }
 
+std::string Assets::WhyNotInFile(const std::string& path) {
+  const fs::path p(path);
+  if (p.has_root_name() || p.has_root_directory())
+    return "the path '" + path + "' is absolute (paths in files are relative to the assets folder)";
+  const fs::path normal = p.lexically_normal();
+  if (!normal.empty() && *normal.begin() == "..")
+    return "the path '" + path + "' leaves the assets folder (paths in files are relative to it)";
+  return {};
+}
+
+void Assets::ReportRefusal(const std::string& why, std::string* error) { Fail(error, why); }
+
 std::shared_ptr<void> Assets::LoadCached(std::type_index type, const std::string& path, std::string_view extension,
                                          const Loader& load, std::string* error) {
   if (path.empty()) {

@@ -48,6 +48,21 @@ class Assets {
         error));
   }
 
+  // A path written in a file (a field, a material's texture, a graph's clip, a placement's prefab) names an
+  // asset below the root: empty when it does, else why not ("the path '../x' leaves the assets folder ...").
+  // Checked on the text, so a file can never make the game open what lies outside the assets it ships with;
+  // code that names a file itself (tests, tools) uses Load.
+  static std::string WhyNotInFile(const std::string& path);
+  // Load for a path read from a file: refused, with WhyNotInFile's reason, when it leaves the root.
+  template <AssetKind T>
+  static std::shared_ptr<T> LoadNamedInFile(const std::string& path, std::string* error = nullptr) {
+    if (std::string why = WhyNotInFile(path); !why.empty()) {
+      ReportRefusal(why, error);
+      return nullptr;
+    }
+    return Load<T>(path, error);
+  }
+
   // The cache itself, for loaders that are not an AssetTraits (Resources). Keyed by type and full path.
   using Loader = std::function<std::shared_ptr<void>(const std::string& fullPath, std::string& error)>;
   static std::shared_ptr<void> LoadCached(std::type_index type, const std::string& path, std::string_view extension,
@@ -56,10 +71,13 @@ class Assets {
   // Forgets every cached asset (tests); assets still held elsewhere stay alive with their holders.
   static void Clear();
   static size_t CachedCount();
+
+ private:
+  static void ReportRefusal(const std::string& why, std::string* error);
 };
 
 // A field that names an asset by path and shares it. Saved as the path text (null when empty), loaded through
-// Assets::Load (a failure is an error of the field), copied by sharing the same asset.
+// Assets::LoadNamedInFile (a failure, or a path that leaves the assets folder, is an error of the field), copied by sharing the same asset.
 template <class T>
 class Asset {
  public:
@@ -95,7 +113,7 @@ struct FieldCodec<Asset<T>> {
     if (!j.IsString()) throw FieldError("expected the path of an asset (a text), got " + j.TypeName());
     std::string error;
     const std::string& path = j.Text();
-    auto loaded = Assets::Load<T>(path, &error);
+    auto loaded = Assets::LoadNamedInFile<T>(path, &error);
     if (!loaded) throw FieldError(error);
     a = Asset<T>(path, std::move(loaded));
   }

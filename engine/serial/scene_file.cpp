@@ -202,6 +202,7 @@ class Builder {
 
   std::shared_ptr<Prefab> LoadPrefab(const std::string& name, const std::string& where) {
     const std::string file = PrefabPath(name);
+    if (std::string why = Assets::WhyNotInFile(file); !why.empty()) Fail(where, "prefab '" + name + "': " + why);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(Assets::FullPath(file), ec))
       Fail(where, "no prefab '" + name + "' (" + file + " does not exist)");

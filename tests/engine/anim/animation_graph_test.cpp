@@ -54,6 +54,7 @@ TEST_F(AnimationGraphFiles, FileProblemsAreOneLineWithTheFile) {
       {"no_such_graph", "no_such_graph.json: the file cannot be opened"},
       {"broken_syntax.json", "broken_syntax.json: line 3"},
       {"bad_clip_ref", "bad_clip_ref.json: states[0].clip: clips/not_there.json: the file cannot be opened"},
+      {"clip_outside", "clip_outside.json: states[0].clip: the path '../anim/clips/idle.json' leaves the assets folder"},
   };
   for (const Case& c : cases) {
     std::string error;

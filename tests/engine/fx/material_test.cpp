@@ -35,9 +35,13 @@ class FxFiles : public ::testing::Test {
           ("sk_fx_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
            std::to_string(::getpid()));
     fs::create_directories(dir);
+    // The folder is the assets root, so the files written here name each other by relative paths.
+    oldRoot = Assets::Root();
+    Assets::SetRoot(dir.string());
   }
   void TearDown() override {
     Assets::Clear();
+    Assets::SetRoot(oldRoot);
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -54,6 +58,7 @@ class FxFiles : public ::testing::Test {
   }
 
   fs::path dir;
+  std::string oldRoot;
 };
 
 TEST(MaterialTest, PropertiesByNameAndKind) {
@@ -118,7 +123,7 @@ TEST(MaterialTest, PropertiesByNameAndKind) {
 
 TEST_F(FxFiles, AMaterialIsSharedByEveryoneWhoLoadsItsPath) {
   const std::string png = WritePng2x2("skin.png");
-  const std::string path = Write("Skin.json", R"({"shader": "Skin", "color": "#FFE0C0", "mainTexture": ")" + png +
+  const std::string path = Write("Skin.json", R"({"shader": "Skin", "color": "#FFE0C0", "mainTexture": "skin.png)"
                                                   R"(", "floats": {"_TanAmount": 0.25}, "colors": {"_TanColor": [1, 0, 0, 1]}})");
   std::string error;
   auto first = Assets::Load<Material>(path, &error);
@@ -138,7 +143,7 @@ TEST_F(FxFiles, AMaterialIsSharedByEveryoneWhoLoadsItsPath) {
     FieldLister fields;
     r->Reflect(fields);
     LoadContext ctx;
-    LoadFields(fields, Json{{"materials", Json::array({path.substr(0, path.size() - 5)})}, {"visible", true}}, ctx);
+    LoadFields(fields, Json{{"materials", Json::array({"Skin"})}, {"visible", true}}, ctx);
   }
   ASSERT_EQ(r1->GetMaterial(), first.get());
   ASSERT_EQ(r2->GetMaterial(), first.get());
@@ -166,7 +171,11 @@ TEST_F(FxFiles, BadMaterialFilesAreRefusedNamingFileAndMember) {
       {"unknown member", R"({"colour": "#FFFFFF"})", {"Bad.json", "colour: unknown member"}},
       {"float of the wrong kind", R"({"floats": {"_TanAmount": "high"}})", {"floats._TanAmount", "expected a number"}},
       {"bad colour", R"({"colors": {"_TanColor": "#GG0000"}})", {"colors._TanColor"}},
-      {"texture that does not exist", R"({"mainTexture": "/nowhere/none.png"})", {"mainTexture", "none.png", "cannot open"}},
+      {"texture that does not exist", R"({"mainTexture": "nowhere/none.png"})", {"mainTexture", "none.png", "cannot open"}},
+      {"texture outside the assets folder", R"({"mainTexture": "../../etc/none.png"})",
+       {"mainTexture", "the path '../../etc/none.png' leaves the assets folder"}},
+      {"texture by an absolute path", R"({"mainTexture": "/nowhere/none.png"})",
+       {"mainTexture", "the path '/nowhere/none.png' is absolute"}},
       {"floats not an object", R"({"floats": [1, 2]})", {"floats: expected an object"}},
       {"not an object", R"([1, 2, 3])", {"a material is a JSON object"}},
       {"not JSON", R"({"shader": )", {"not valid JSON"}},

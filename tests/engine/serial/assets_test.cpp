@@ -213,6 +213,49 @@ TEST_F(AssetsTest, AssetFieldErrorsNameTheField) {
   EXPECT_FALSE(roots[0]->GetComponent<AssetHolder>()->note) << "null and \"\" are no asset";
 }
 
+// A path written in a file names an asset below the assets folder: one that leaves it ("../", or absolute)
+// is refused with the file and the field, even where a file stands at the other end.
+TEST_F(AssetsTest, PathsInFilesStayInsideTheAssetsFolder) {
+  const std::string outside = root_ + "/../e2e/bad/script.txt";  // a file that exists, outside the root
+  ASSERT_TRUE(std::filesystem::is_regular_file(outside));
+  const std::string field = "levels/h.json: object 'H', component 'AssetHolder', field ";
+  const struct {
+    std::string fields;
+    std::string message;  // empty: loads
+  } cases[] = {
+      {R"({"note": "../e2e/bad/script.txt"})",
+       field + "'note': the path '../e2e/bad/script.txt' leaves the assets folder (paths in files are relative to it)"},
+      {R"({"note": "notes/../../e2e/bad/script"})",
+       field + "'note': the path 'notes/../../e2e/bad/script' leaves the assets folder (paths in files are relative to it)"},
+      {R"({"note": ")" + outside + R"("})",
+       field + "'note': the path '" + outside + "' is absolute (paths in files are relative to the assets folder)"},
+      {R"({"note": ")" + root_ + R"(/notes/hello.txt"})",
+       field + "'note': the path '" + root_ + "/notes/hello.txt' is absolute (paths in files are relative to the assets folder)"},
+      {R"({"spawn": "../core/prefabs/AssetBox"})",
+       field + "'spawn': the path '../core/prefabs/AssetBox' leaves the assets folder (paths in files are relative to it)"},
+      {R"({"note": "notes/../notes/hello.txt"})", ""},
+      {R"({"note": "./notes/hello"})", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    std::vector<std::unique_ptr<SceneObject>> roots;
+    std::string error;
+    const std::string text =
+        R"({"objects": [{"name": "H", "components": [{"type": "AssetHolder", "fields": )" + c.fields + "}]}]}";
+    EXPECT_EQ(LoadObjectText(text, "levels/h.json", roots, error), c.message.empty());
+    EXPECT_EQ(error, c.message);
+  }
+  // A placement's prefab name is a path below prefabs/ and may not climb out of the root either.
+  std::vector<std::unique_ptr<SceneObject>> roots;
+  std::string error;
+  EXPECT_FALSE(LoadObjectText(R"({"objects": [{"prefab": "../../core/prefabs/AssetBox"}]})", "levels/p.json", roots, error));
+  EXPECT_EQ(error.rfind("levels/p.json: object ", 0), 0u) << error;
+  EXPECT_NE(error.find("the path 'prefabs/../../core/prefabs/AssetBox.json' leaves the assets folder"), std::string::npos)
+      << error;
+  // Code may still name any file it likes.
+  EXPECT_NE(Assets::Load<TextNote>(outside), nullptr);
+}
+
 TEST_F(AssetsTest, ResourcesLoadSettingsStructsAndAssetKinds) {
   auto s = Resources::Load<SettingsLike>("FileSettings");
   ASSERT_NE(s, nullptr);
