@@ -2,6 +2,8 @@
 # themselves from static initialisers, so consumers link layers whole (sk_link_whole) or the linker would
 # drop the types that only data files name.
 
+include(${CMAKE_CURRENT_LIST_DIR}/SourceKinds.cmake)
+
 # The warnings every target of ours compiles with. Aggregates with default member values are filled by
 # designated initializers on purpose, so a member left out is no fault.
 function(sk_warnings target)
@@ -31,6 +33,7 @@ function(sk_add_layer name)
   foreach(regex IN LISTS arg_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${regex}")
   endforeach()
+  sk_filter_sources(sources)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   sk_warnings(${name})

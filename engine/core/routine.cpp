@@ -41,25 +41,35 @@ Routine::~Routine() {
 
 Routine::ChildAwaiter Routine::operator co_await() && noexcept { return ChildAwaiter{Release()}; }
 
-coro::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+bool Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
   RoutineTask* task = parent.promise().task;
   child.promise().task = task;
   child.promise().parent = parent;
-  if (task) task->stack.push_back(child);
-  return child;
+  if (task) {
+    task->stack.push_back(child);
+    task->resumeTop = true;
+    return true;
+  }
+  // Outside any scheduler the child runs at once; if it ended, the parent goes straight on, and if it
+  // waits, nothing will ever resume either of them.
+  child.resume();
+  if (!child.done()) return true;
+  child.destroy();
+  child = {};
+  return false;
 }
 
-coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
   RoutineTask* task = p.task;
-  coro::coroutine_handle<> parent = p.parent;
-  if (parent) {
-    if (task && !task->stack.empty() && task->stack.back() == h) task->stack.pop_back();
-    h.destroy();
-    return parent;
+  if (!task) return;  // outside a scheduler: the awaiter that ran it sees it done
+  if (!p.parent) {
+    task->done = true;
+    return;
   }
-  if (task) task->done = true;
-  return coro::noop_coroutine();
+  if (!task->stack.empty() && task->stack.back() == h) task->stack.pop_back();
+  task->resumeTop = true;
+  h.destroy();  // suspended at its end: nothing of its frame is touched after this
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -132,7 +142,11 @@ void RoutineScheduler::Resume(RoutineTask& t) {
   if (t.stopped || t.done || t.stack.empty()) return;
   t.wait = {};
   t.running = true;
-  t.stack.back().resume();
+  // A routine that starts a child, or a child that ends, leaves the next one to run on top of the stack.
+  do {
+    t.resumeTop = false;
+    t.stack.back().resume();
+  } while (t.resumeTop && !t.stopped && !t.done && !t.stack.empty());
   t.running = false;
   if (t.done || t.stopped) Destroy(t);
 }

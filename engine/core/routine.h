@@ -34,9 +34,11 @@ class Routine {
   struct promise_type;
   using Handle = coro::coroutine_handle<promise_type>;
 
+  // A routine that ends hands control back to the one that awaited it. The awaiters return nothing: the
+  // scheduler resumes whoever is next on the task's stack, so no toolchain needs tail calls for it.
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    coro::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
 
@@ -54,7 +56,7 @@ class Routine {
   struct ChildAwaiter {
     Handle child;
     bool await_ready() const noexcept { return !child || child.done(); }
-    coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    bool await_suspend(Handle parent) noexcept;
     void await_resume() noexcept {}
   };
 
@@ -129,6 +131,7 @@ struct RoutineTask {
   bool running = false;
   bool stopped = false;
   bool done = false;
+  bool resumeTop = false;  // the top of the stack changed while running: resume it in the same turn
 };
 
 class Time;

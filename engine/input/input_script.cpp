@@ -1,5 +1,7 @@
 #include "engine/input/input_script.h"
 
+#include "engine/core/number_text.h"
+
 #include "engine/platform/input_file.h"
 
 #include <fmt/format.h>
@@ -61,15 +63,6 @@ std::string Join(const std::vector<std::string_view>& words) {
     out += w;
   }
   return out;
-}
-
-// The whole word must be a finite decimal; from_chars takes no locale, no leading '+' and no hex here.
-bool ParseDecimal(std::string_view word, double& out) {
-  double value = 0.0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return false;
-  out = value;
-  return true;
 }
 
 struct VerbShape {

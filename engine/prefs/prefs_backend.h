@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,5 +52,10 @@ class PrefsBackend {
   // Why the last Apply failed.
   virtual std::string LastError() const { return {}; }
 };
+
+// The platform's lasting back-end for the store kept at `path`: an SQLite file natively, the browser's own
+// storage (under a name made from the path) in a browser. Never null; a back-end that cannot open reports
+// it through LoadAll and Apply as the store expects.
+std::unique_ptr<PrefsBackend> OpenLastingPrefsBackend(const std::string& path);
 
 }  // namespace sk

@@ -3,7 +3,6 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_dir.h"
 #include "engine/prefs/memory_prefs_backend.h"
-#include "engine/prefs/sqlite_prefs_backend.h"
 
 namespace sk {
 namespace {
@@ -23,7 +22,7 @@ PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : backend_(std::mo
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path) {
-  return std::make_unique<PrefsStore>(std::make_unique<SqlitePrefsBackend>(path));
+  return std::make_unique<PrefsStore>(OpenLastingPrefsBackend(path));
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenInDataDir() {

@@ -385,4 +385,8 @@ PrefsWriteResult SqlitePrefsBackend::Apply(bool clearFirst, std::span<const Pref
   return PrefsWriteResult::Failed;
 }
 
+std::unique_ptr<PrefsBackend> OpenLastingPrefsBackend(const std::string& path) {
+  return std::make_unique<SqlitePrefsBackend>(path);
+}
+
 }  // namespace sk

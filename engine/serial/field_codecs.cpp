@@ -1,5 +1,7 @@
 #include "engine/serial/field_codecs.h"
 
+#include "engine/core/number_text.h"
+
 #include "engine/core/math.h"
 #include "engine/serial/data_json.h"
 #include "engine/core/scene_object.h"
@@ -8,16 +10,6 @@
 #include <cmath>
 
 namespace sk {
-
-double ShortestDouble(float v) {
-  if (!std::isfinite(v)) return v;
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  if (ec != std::errc()) return v;
-  double d = v;
-  std::from_chars(buf, end, d);
-  return d;
-}
 
 std::string LoadContext::FieldPath() const {
   std::string s;

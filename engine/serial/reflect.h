@@ -4,6 +4,7 @@
 // it; new field types (gradients, curves, asset kinds) add a codec specialisation next to their own type.
 #pragma once
 
+#include "engine/core/number_text.h"
 #include "engine/core/object.h"
 #include "engine/serial/data_value.h"
 
@@ -246,8 +247,6 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 
 // ---- plain values ----
 
-// The double whose shortest text is the float's shortest text: 0.1f saves as 0.1, not 0.10000000149011612.
-double ShortestDouble(float v);
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {

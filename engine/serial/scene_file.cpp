@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/number_text.h"
 #include "engine/core/scene.h"
 #include "engine/serial/assets.h"
 #include "engine/serial/prefab.h"
@@ -369,10 +370,7 @@ void ShortenFloats(Json& j) {
   if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return;
   float f = static_cast<float>(d);
   if (static_cast<double>(f) != d) return;
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
-  *r.ptr = '\0';
-  j = std::strtod(buf, nullptr);
+  j = ShortestDouble(f);
 }
 
 }  // namespace
