@@ -38,7 +38,9 @@ std::optional<PrefsValue> PrefsValueFromText(std::string_view text) {
       if (body == "inf") return PrefsValue(std::numeric_limits<float>::infinity());
       if (body == "-inf") return PrefsValue(-std::numeric_limits<float>::infinity());
       double d = 0;
-      if (!ParseDecimal(body, d) || std::abs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+      // The shortest text of the largest float reads as a double a hair above it, which still rounds to it.
+      const double limit = static_cast<double>(std::numeric_limits<float>::max()) * (1.0 + 1e-7);
+      if (!ParseDecimal(body, d) || std::abs(d) > limit) return std::nullopt;
       return PrefsValue(static_cast<float>(d));
     }
     case 's': return PrefsValue(std::string(body));
