@@ -81,6 +81,7 @@ constexpr NativeRoom kNativeRooms[] = {
     {"engine/render/", "", kAnyNative},           // the OpenGL ES renderer
     {"engine/audio/", "audio_device", kSound | kThreads},  // the audio device back-end
     {"engine/prefs/", "sqlite_prefs_backend", kDatabase},  // the SQLite back-end of the preference store
+    {"engine/prefs/", "browser_prefs_backend", kBrowser},  // its browser counterpart over the page's storage
 };
 
 // Calls that the design fixes to run both ways between two folders of one layer. Every other cycle
