@@ -13,7 +13,7 @@ SOAK_ATTEMPTS ?= 1000
 SOAK_EVERY ?= 10
 SOAK_KILLS ?= 20
 
-.PHONY: deps play test bench asan fuzz soak clean
+.PHONY: deps play test bench asan fuzz soak web clean
 
 deps:
 	@tools/install-deps
@@ -46,6 +46,13 @@ soak: deps
 	cmake --build --preset asan -j $(JOBS) --target sunkiss_tests
 	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_leaks=1} SK_SOAK_ATTEMPTS=$(SOAK_ATTEMPTS) SK_SOAK_EVERY=$(SOAK_EVERY) \
 	  SK_CRASH_KILLS=$(SOAK_KILLS) ./build/asan/tests/sunkiss_tests --gtest_filter='Soak.*:KillRun.*:InputStorm.*'
+
+# The browser build (docs/web.md): build/web/ with index.html, the script, the .wasm and the assets' package.
+# Emscripten's JavaScript tools run under the system's node, which must be shown Debian's node modules.
+web:
+	@tools/install-deps web
+	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 
 clean:
 	rm -rf build
