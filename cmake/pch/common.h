@@ -1,5 +1,6 @@
 // Precompiled for every library target: the standard and third-party headers that nearly every file
-// reaches through the engine's core headers, parsed once per target instead of once per file.
+// reaches through the engine's core headers, parsed once per target instead of once per file. The JSON
+// library is not among them: only the files that read or write data files include it.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -19,4 +20,3 @@
 #include <fmt/format.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>

@@ -2,6 +2,7 @@
 // (an escaped "\n" in the file) are quoted in the error, and the error still is one line naming the file.
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_graph.h"
+#include "engine/serial/json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Clip sampling (linear vectors, Euler angles per component, stepped flags) and the clip's JSON errors.
 #include "engine/anim/animation_clip.h"
 #include "engine/core/math.h"
+#include "engine/serial/json.h"
 
 #include <gtest/gtest.h>
 

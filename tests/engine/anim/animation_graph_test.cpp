@@ -2,6 +2,7 @@
 // the field and the reason.
 #include "engine/anim/anim_assets.h"
 #include "engine/anim/animation_graph.h"
+#include "engine/serial/json.h"
 
 #include <gtest/gtest.h>
 
