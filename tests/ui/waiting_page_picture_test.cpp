@@ -2,28 +2,19 @@
 // the drag hint and the tap hint show as outlined text where their rectangles are, inside the safe margin and
 // clear of the tan meter, whose fill grows up its bar with the tan; every text of the scene is in the font.
 // The pictures are kept under the build folder.
-#include "app_core/analytics/analytics_initializer.h"
-#include "app_core/analytics/analytics_manager.h"
-#include "app_core/bootstrap/initializer.h"
-#include "app_core/settings/app_core_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/prefs/prefs_store.h"
 #include "engine/render/gl.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/ui_renderer.h"
-#include "engine/services/analytics_client.h"
-#include "engine/services/event_log.h"
-#include "engine/services/social_client.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/flow/game_controller.h"
-#include "game/levels/game_scenes.h"
 #include "tests/engine/render/gl_test_context.h"
-#include "tests/game/levels/shipped_assets.h"
+#include "tests/game/game_scene_fixture.h"
 #include "ui/tan_bar.h"
 
 #include <gtest/gtest.h>
@@ -39,36 +30,12 @@ constexpr int kW = 540, kH = 960;
 // A sand colour behind the interface, as the beach would be.
 const Rgba kSand{242, 221, 164, 255};
 
-class WaitingPagePictureTest : public ::testing::Test {
+// The shipped scene booted as the game-scene tests boot it (540 x 960, network off).
+class WaitingPagePictureTest : public test::GameSceneTest {
  protected:
-  void SetUp() override {
-    Initializer::ResetForNewRun();
-    AnalyticsManager::ResetForNewRun();
-    AppCoreSettings::SetInstance(nullptr);
-    AppCoreSettings::Instance().networkManagerEnabled = false;  // tests stay off the network
-    PrefsStore::SetInstance(&store);
-    social.AttachTo(engine);
-    AnalyticsManager::SetClient(&analytics);
-    AnalyticsInitializer::SetSocialClient(&social);
-    RegisterGameScenes(engine.SceneList());
-    engine.GetInput().SetScreenSize(kW, kH);
-  }
-  void TearDown() override {
-    AnalyticsManager::SetClient(nullptr);
-    AnalyticsInitializer::SetSocialClient(nullptr);
-    AppCoreSettings::SetInstance(nullptr);
-    Initializer::ResetForNewRun();
-    AnalyticsManager::ResetForNewRun();
-    PrefsStore::SetInstance(nullptr);
-  }
   bool BootToWaitingPage() {
-    engine.LoadScene("InitScene");
-    for (int i = 0; i < 120; ++i) {
-      engine.Frame(1.0 / 60.0);
-      GameController* c = GameController::Instance();
-      if (c && engine.ActiveSceneName() == "Game" && c->GetGameState() == GameState::WaitingForInput) return true;
-    }
-    return false;
+    BootToGame();
+    return !HasFatalFailure();
   }
   std::vector<std::uint8_t> Draw(OffscreenGlContext& gl, UiRenderer& ui) {
     glClearColor(kSand.r / 255.0f, kSand.g / 255.0f, kSand.b / 255.0f, 1.0f);
@@ -79,13 +46,6 @@ class WaitingPagePictureTest : public ::testing::Test {
   // Bottom-up, as the interface places things.
   static Rgba At(const std::vector<std::uint8_t>& px, int x, int y) { return PixelAt(px, kW, x, kH - 1 - y); }
   ScreenRect RectOf(const char* path) { return engine.FindObject(path)->GetComponent<UiRect>()->GetScreenRect(); }
-
-  test::ShippedAssets assets_;
-  Engine engine;
-  PrefsStore store;
-  EventLog events;
-  AnalyticsClient analytics{events};
-  SocialClient social{events};
 };
 
 struct Counts {
