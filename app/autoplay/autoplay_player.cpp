@@ -1,6 +1,5 @@
 #include "app/autoplay/autoplay_player.h"
 
-#include "app/autoplay/beach_view.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/flow/game_controller.h"
@@ -102,8 +101,8 @@ void AutoplayPlayer::OnState(GameState state, double now, InputState& input) {
 }
 
 void AutoplayPlayer::Play(InputState& input) {
-  SteerView view;
-  if (!ReadBeachView(Engine::Current(), view)) {
+  SteerView& view = view_;
+  if (!beach_.ReadNear(Engine::Current(), view)) {
     driver_.Release(input);
     return;
   }

@@ -5,6 +5,7 @@
 // its mind is one information line on the log, not one a frame.
 #pragma once
 
+#include "app/autoplay/beach_view.h"
 #include "app/autoplay/drag_driver.h"
 #include "app/autoplay/steering.h"
 #include "app/frame_input.h"
@@ -42,6 +43,8 @@ class AutoplayPlayer final : public FrameInputSource {
 
   AutoplayTiming timing_;
   DragDriver driver_;
+  BeachReader beach_;
+  SteerView view_;  // kept, with its room for things, from frame to frame
   std::optional<GameState> state_;
   double stateSince_ = 0;
   double lastTry_ = -1;   // when the last start press or result tap went down in this state; -1 none

@@ -5,16 +5,64 @@
 
 #include "app/autoplay/drag_driver.h"
 #include "app/autoplay/steering.h"
+#include "engine/core/object.h"
+#include "engine/physics/physics_world.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace sk {
 
+class Collider;
 class Component;
 class Engine;
 
-// False when the scene has no contestant to steer.
+// Reads the beach for one player, frame after frame, keeping what does not change between frames: the beach
+// objects by kind in scene order with their contact volumes, and her points. They are gathered again whenever
+// a collider joins or leaves the physics world (as it does when an object comes, goes, is switched on or off,
+// taken or spent) or she is another object. Each frame the physics world is asked only for the contact volumes
+// in the depths a steering choice looks at, so a frame costs what lies near her, not the length of the beach.
+class BeachReader {
+ public:
+  // What a choice with `tuning` weighs: the things whose volumes reach into the depths it looks at, and every
+  // gull (its flight is its lane, whatever its volume's depth now), in the order Read gives them. Things
+  // farther off change no choice, only the indices. False when the scene has no contestant to steer.
+  bool ReadNear(Engine& engine, SteerView& view, const SteerTuning& tuning = {});
+  // Every thing on the beach, by kind (pieces, shade, sunscreen, drinks, crabs, gulls), each kind in scene
+  // order. False without a contestant.
+  bool Read(Engine& engine, SteerView& view);
+
+  // Times the kept objects were gathered, for tests.
+  uint64_t Gathers() const { return gathers_; }
+
+ private:
+  struct Kept {
+    BeachThingKind kind;
+    ObjectHandle component;
+    Collider* contact;   // good while the world's membership stamp is the one gathered at
+    uint32_t next = 0;   // the next kept object with the same contact volume, + 1; 0 for none
+  };
+  bool Begin(Engine& engine, SteerView& view);
+  void Gather(Engine& engine, PhysicsWorld& world);
+  void Take(uint32_t index, const Aabb& box, SteerView& view) const;
+  void TakeFound(const std::vector<PhysicsWorld::ColliderBounds>& found);
+
+  std::vector<Kept> kept_;   // every kind but gulls, in the order of a whole read
+  std::vector<Kept> gulls_;
+  std::unordered_map<const Collider*, uint32_t> byContact_;  // first kept object + 1
+  std::vector<ObjectHandle> points_;  // her points, inactive ones too
+  ObjectHandle her_;
+  const PhysicsWorld* world_ = nullptr;
+  uint64_t stamp_ = 0;
+  uint64_t gathers_ = 0;
+  std::vector<PhysicsWorld::ColliderBounds> found_;
+  std::vector<std::pair<uint32_t, Aabb>> picked_;
+};
+
+// Every thing on the beach, as BeachReader::Read; false when the scene has no contestant to steer.
 bool ReadBeachView(Engine& engine, SteerView& view);
 // The movement's sensitivity and smoothing, for the drag; false without a contestant.
 bool ReadDragTuning(Engine& engine, DragTuning& tuning);

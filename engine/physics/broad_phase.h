@@ -30,7 +30,8 @@ class BroadPhase {
   bool Contains(uint32_t id) const { return id < entries_.size() && entries_[id].live; }
   size_t Count() const { return count_; }
 
-  // fn(id) for every entry whose box overlaps `box`.
+  // fn(id) for every entry whose box overlaps `box`. The box may reach to infinity along any axis: only the
+  // cells inside the filed entries' bounds are walked.
   template <class F>
   void Query(const Aabb& box, F&& fn);
   // Walks the cells along the ray nearest first. fn(id) tests the entry and returns the distance of the
@@ -102,8 +103,12 @@ template <class F>
 void BroadPhase::Query(const Aabb& box, F&& fn) {
   NextStamp();
   for (uint32_t id : big_) Visit(id, box, fn);
-  if (!Finite(box)) return;
-  Range r = RangeOf(box);
+  // Every filed entry lies inside bounds_, so cells outside them hold nothing the box can meet.
+  const Aabb inside{glm::max(box.min, bounds_.min), glm::min(box.max, bounds_.max)};
+  if (!Finite(inside)) return;  // nothing filed, or NaN in the box
+  for (int i = 0; i < 3; ++i)
+    if (inside.min[i] > inside.max[i]) return;
+  Range r = RangeOf(inside);
   uint64_t span = 1;
   for (int i = 0; i < 3; ++i) span *= static_cast<uint64_t>(r.hi[i] - r.lo[i] + 1);
   if (span > filed_ + cells_.size()) {

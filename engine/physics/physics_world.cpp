@@ -72,6 +72,7 @@ void PhysicsWorld::Add(Collider& c) {
     proxies_.emplace_back();
   }
   Proxy& p = proxies_[slot];
+  ++membership_;
   p.collider = &c;
   p.serial = ++nextSerial_;
   p.trigger = c._isTrigger;
@@ -88,6 +89,7 @@ void PhysicsWorld::Add(Collider& c) {
 void PhysicsWorld::Remove(Collider& c) {
   if (c.world_ != this) return;
   uint32_t slot = c.slot_;
+  ++membership_;
   SetQueried(slot, false);
   UnlinkFromObject(slot);
   std::erase_if(pairs_, [slot](const Pair& p) { return p.a == slot || p.b == slot; });
@@ -234,6 +236,7 @@ void PhysicsWorld::Rebuild(uint32_t slot) {
   if (i != oldDepth) sameObjects = false;
   p.chain.resize(i);
   if (!sameObjects) MarkBodyDirty(slot);  // a new parent may carry another body
+  if (p.trigger != c._isTrigger) ++membership_;
   p.trigger = c._isTrigger;
   p.hintObject = &c.GetObject();
   p.hintTransform = &c.GetObject().GetTransform();
@@ -287,6 +290,7 @@ void PhysicsWorld::SyncEverything() {
     Proxy& p = proxies_[slot];
     if (!p.collider) continue;
     ++posesRead_;
+    if (p.trigger != p.collider->_isTrigger) ++membership_;
     p.trigger = p.collider->_isTrigger;
     if (!ChainMatches(p)) Rebuild(slot);
   }
@@ -463,6 +467,24 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, Tr
   std::sort(slots.begin(), slots.end(), [&](uint32_t x, uint32_t y) { return proxies_[x].serial < proxies_[y].serial; });
   for (uint32_t s : slots) out.push_back(proxies_[s].collider);
   return out;
+}
+
+void PhysicsWorld::BoundsInBox(const Aabb& box, std::vector<ColliderBounds>& out, TriggerQuery triggers) {
+  out.clear();
+  if (std::isnan(box.min.x) || std::isnan(box.min.y) || std::isnan(box.min.z) || std::isnan(box.max.x) ||
+      std::isnan(box.max.y) || std::isnan(box.max.z)) {
+    Log::Error("BoundsInBox needs a box without NaN");
+    return;
+  }
+  SyncIfStale();
+  scratch_.clear();
+  broad_.Query(box, [&](uint32_t slot) {
+    if (triggers == TriggerQuery::Ignore && proxies_[slot].collider->_isTrigger) return;
+    scratch_.push_back(slot);
+  });
+  std::sort(scratch_.begin(), scratch_.end(),
+            [&](uint32_t x, uint32_t y) { return proxies_[x].serial < proxies_[y].serial; });
+  for (uint32_t s : scratch_) out.push_back({proxies_[s].collider, proxies_[s].box});
 }
 
 void PhysicsWorld::CapsuleContacts(const CapsuleShape& capsule, const Behaviour* ignoreBody,

@@ -65,6 +65,16 @@ class PhysicsWorld final : public EngineSystem {
                TriggerQuery triggers = TriggerQuery::Include);
   // Colliders overlapping the sphere, in the order they joined the world.
   std::vector<Collider*> OverlapSphere(Vec3 center, float radius, TriggerQuery triggers = TriggerQuery::Include);
+  struct ColliderBounds {
+    Collider* collider;
+    Aabb box;  // its world bounds as the world holds them
+  };
+  // Colliders whose world bounds overlap the box, with those bounds, in the order they joined the world. The
+  // box may be open (infinite) along any axis: a slab of depths costs the cells the colliders fill inside it.
+  void BoundsInBox(const Aabb& box, std::vector<ColliderBounds>& out, TriggerQuery triggers = TriggerQuery::Include);
+  // Moves on whenever a collider joins or leaves the world or turns into or out of a trigger, so a reader
+  // may keep what it found out about the colliders until it moves.
+  uint64_t MembershipStamp() const { return membership_; }
 
   size_t ColliderCount() const { return broad_.Count(); }
   size_t PairCount() const { return pairs_.size(); }
@@ -171,6 +181,7 @@ class PhysicsWorld final : public EngineSystem {
   std::vector<uint32_t> scratch_;  // query results, never held across game code
   BroadPhase broad_;
   uint32_t nextSerial_ = 0;
+  uint64_t membership_ = 0;
   uint64_t steps_ = 0;
   uint64_t lastSyncFrame_ = UINT64_MAX;
   bool stepping_ = false;

@@ -334,5 +334,91 @@ TEST(PhysicsWorld, PairsMatchBruteForceWhileThingsMoveJoinAndLeave) {
   }
 }
 
+// Bounds in a box, open along any axis (a slab of depths), agree with every collider's own bounds while
+// things move, join and leave; the membership stamp moves exactly when a collider joins, leaves or turns
+// into or out of a trigger.
+TEST(PhysicsWorld, BoundsInBoxMatchBruteForceForBoxesOpenAlongAxes) {
+  Engine e;
+  PhysicsWorld& world = e.System<PhysicsWorld>();
+  std::mt19937 rng(11);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  std::vector<Collider*> colliders;
+  for (int i = 0; i < 120; ++i) {
+    SceneObject* o = Place(e, "o" + std::to_string(i), {uni(-12, 12), uni(0, 3), uni(-60, 60)});
+    Collider* c = i % 2 ? static_cast<Collider*>(o->AddComponent<SphereCollider>()) : o->AddComponent<BoxCollider>();
+    c->SetIsTrigger(i % 3 == 0);
+    colliders.push_back(c);
+  }
+  Place(e, "Ground", {0, -0.5f, 0})->AddComponent<BoxCollider>()->SetSize({24, 1, 400});  // wider than cells
+  colliders.push_back(e.FindObject("Ground")->GetComponent<Collider>());
+  const float inf = kInfinity;
+  for (int round = 0; round < 30; ++round) {
+    for (int k = 0; k < 5; ++k) {
+      Collider* c = colliders[rng() % colliders.size()];
+      c->GetTransform().SetPosition({uni(-12, 12), uni(0, 3), uni(-60, 60)});
+    }
+    const uint64_t before = world.MembershipStamp();
+    world.SyncTransforms();
+    EXPECT_EQ(world.MembershipStamp(), before) << "moving changes no membership";
+    const float z = uni(-70, 70);
+    const std::vector<Aabb> boxes = {
+        {Vec3(-inf, -inf, z), Vec3(inf, inf, z + uni(0, 30))},  // a slab of depths
+        {Vec3(uni(-12, 0), -inf, -inf), Vec3(uni(0, 12), inf, inf)},
+        {Vec3(uni(-12, 0), uni(0, 2), z), Vec3(uni(0, 12), uni(2, 4), z + 5)},
+        {Vec3(-inf), Vec3(inf)},
+        {Vec3(100, -inf, -inf), Vec3(inf, inf, inf)},  // beyond everything filed
+    };
+    for (const Aabb& box : boxes)
+      for (TriggerQuery triggers : {TriggerQuery::Include, TriggerQuery::Ignore}) {
+        std::vector<PhysicsWorld::ColliderBounds> found;
+        world.BoundsInBox(box, found, triggers);
+        std::vector<Collider*> expected;
+        for (Collider* c : colliders)
+          if (c->IsActiveAndEnabled() && BoundsOf(c->WorldShape()).Overlaps(box) &&
+              !(triggers == TriggerQuery::Ignore && c->IsTrigger()))
+            expected.push_back(c);
+        std::vector<Collider*> got;
+        for (const auto& f : found) {
+          got.push_back(f.collider);
+          EXPECT_EQ(f.box.min, BoundsOf(f.collider->WorldShape()).min);
+          EXPECT_EQ(f.box.max, BoundsOf(f.collider->WorldShape()).max);
+        }
+        std::set<Collider*> gotSet(got.begin(), got.end()), expectedSet(expected.begin(), expected.end());
+        ASSERT_EQ(gotSet, expectedSet) << "round " << round << ", box z " << box.min.z << ".." << box.max.z;
+        ASSERT_EQ(gotSet.size(), got.size()) << "each collider once";
+      }
+    // Something leaves, comes back or turns into or out of a trigger: the stamp moves when that changes what
+    // the world holds.
+    Collider* c = colliders[rng() % (colliders.size() - 1)];
+    const uint64_t stamp = world.MembershipStamp();
+    const bool wasIn = c->IsInWorld();
+    switch (round % 3) {
+      case 0: c->SetEnabled(!c->IsEnabled()); break;
+      case 1: c->GetObject().SetActive(!c->GetObject().ActiveSelf()); break;
+      default: c->SetIsTrigger(!c->IsTrigger());
+    }
+    const bool changed = wasIn != c->IsInWorld() || (wasIn && round % 3 == 2);
+    EXPECT_EQ(world.MembershipStamp() != stamp, changed) << "round " << round;
+  }
+  // The order is the order colliders joined the world, a return counting as a new join.
+  Engine fresh;
+  std::vector<Collider*> abc;
+  for (const char* name : {"A", "B", "C"}) abc.push_back(Place(fresh, name, {0, 0, 0})->AddComponent<SphereCollider>());
+  abc[0]->SetEnabled(false);
+  abc[0]->SetEnabled(true);
+  std::vector<PhysicsWorld::ColliderBounds> all;
+  fresh.System<PhysicsWorld>().BoundsInBox({Vec3(-inf, -inf, -1), Vec3(inf, inf, 1)}, all);
+  std::vector<std::string> order;
+  for (const auto& f : all) order.push_back(f.collider->GetObject().Name());
+  EXPECT_EQ(order, (std::vector<std::string>{"B", "C", "A"}));
+  {
+    LogCapture capture;
+    fresh.System<PhysicsWorld>().BoundsInBox({Vec3(0, std::nanf(""), 0), Vec3(1)}, all);
+    EXPECT_TRUE(all.empty());
+    EXPECT_EQ(capture.Lines().size(), 1u);
+  }
+  EXPECT_EQ(world.Validate(), "");
+}
+
 }  // namespace
 }  // namespace sk
