@@ -31,6 +31,7 @@ const char* UsageText() {
          "  --levels PATH         a level file, or a folder of them, instead of the built-in levels\n"
          "  --script FILE         scripted input (TIME tap|down|move X Y, TIME up, TIME key NAME)\n"
          "  --autoplay            the built-in player plays by itself\n"
+         "  --skill S             the built-in player plays as a person of skill S, 0 (first time) to 1 (default)\n"
          "  --seconds S           stop after S seconds\n"
          "  --attempts N          stop after N attempts have reached a result\n"
          "  --trace FILE          the event trace as JSON lines\n"
@@ -88,6 +89,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       double s;
       if (!value(v) || !ToDouble(v, s) || s < 0) return fail("--seconds: expected a number of seconds >= 0, got '" + v + "'");
       o.seconds = s;
+    } else if (a == "--skill") {
+      double s;
+      if (!value(v) || !ToDouble(v, s) || s < 0 || s > 1) return fail("--skill: expected a number from 0 to 1, got '" + v + "'");
+      o.skill = s;
     } else if (a == "--attempts") {
       int n;
       if (!value(v) || !ToInt(v, n) || n < 1) return fail("--attempts: expected a whole number >= 1, got '" + v + "'");

@@ -25,6 +25,7 @@ struct Options {
   std::string levels;
   std::string script;
   bool autoplay = false;
+  double skill = 1;  // the built-in player's skill, 0 a first-time player .. 1 its own play
   std::optional<double> seconds;
   std::optional<int> attempts;
   std::string trace;

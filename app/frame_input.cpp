@@ -13,7 +13,15 @@ AutoplayMaker& Maker() {
   return maker;
 }
 
+AutoplaySkill& Skill() {
+  static AutoplaySkill skill;
+  return skill;
+}
+
 }  // namespace
+
+void SetAutoplaySkill(AutoplaySkill skill) { Skill() = skill; }
+AutoplaySkill CurrentAutoplaySkill() { return Skill(); }
 
 bool SetAutoplayMaker(AutoplayMaker maker) {
   Maker() = maker;

@@ -5,6 +5,7 @@
 
 #include "engine/input/input.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace sk {
@@ -24,6 +25,14 @@ bool SetAutoplayMaker(AutoplayMaker maker);
 bool HasAutoplay();
 // The registered maker (null: none), so a caller that swaps it can put it back.
 AutoplayMaker CurrentAutoplayMaker();
+// The skill the built-in player is made with (--skill, 1 its own play) and the seed its person is drawn from.
+struct AutoplaySkill {
+  double skill = 1;
+  std::uint64_t seed = 0;
+};
+void SetAutoplaySkill(AutoplaySkill skill);
+AutoplaySkill CurrentAutoplaySkill();
+
 // The registered built-in player, else one that does nothing.
 std::unique_ptr<FrameInputSource> MakeAutoplay();
 

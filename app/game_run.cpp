@@ -256,6 +256,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!frames) frames = std::make_unique<HeadlessFrames>(engine, std::move(script));
     // In a window a person plays; headless without --headless, the built-in player shows the game at work.
     const bool autoplay = o.autoplay || (!o.headless && !windowed);
+    if (!autoplay && o.skill < 1) Log::Warning("sunkiss: --skill is for the built-in player (--autoplay); ignored");
     if (autoplay && !HasAutoplay()) Log::Warning("sunkiss: this build has no built-in player; nobody touches the screen");
     const Limits limits = LimitsOf(o, windowed);
     bool muted = !o.mute;
@@ -270,6 +271,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       attempts.Attach();
     });
 
+    SetAutoplaySkill({o.skill, o.seed.value_or(Random::kDefaultSeed)});
     std::unique_ptr<FrameInputSource> player = autoplay ? MakeAutoplay() : nullptr;
     // Only a headless run asked for pictures opens a GL context of its own.
     std::unique_ptr<Screenshots> shots;

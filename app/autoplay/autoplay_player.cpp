@@ -10,7 +10,10 @@ namespace sk {
 namespace {
 
 const bool registered = SetAutoplayMaker([]() -> std::unique_ptr<FrameInputSource> {
-  return std::make_unique<AutoplayPlayer>();
+  auto player = std::make_unique<AutoplayPlayer>();
+  const AutoplaySkill skill = CurrentAutoplaySkill();
+  if (skill.skill < 1) player->SetLimits(std::make_unique<SkillLimits>(skill.skill, skill.seed));
+  return player;
 });
 
 glm::vec2 ScreenPoint(const InputState& input, float across, float up) {
@@ -35,6 +38,7 @@ void AutoplayPlayer::Feed(double now, InputState& input) {
       Log::Info("autoplay: attempt {} started on level {}", attempts_, game->GetLevel() + 1);
       DragTuning tuning = driver_.Tuning();
       ReadDragTuning(*engine, tuning);
+      if (limits_) limits_->NewAttempt(tuning);
       driver_.SetTuning(tuning);
     }
     if (state == GameState::WaitingForInput) {
@@ -76,7 +80,7 @@ void AutoplayPlayer::OnState(GameState state, double now, InputState& input) {
       lastTry_ = now;
       return;
     case GameState::Gameplay:
-      Play(input);
+      Play(now, input);
       return;
     case GameState::Win:
     case GameState::Lose:
@@ -100,15 +104,17 @@ void AutoplayPlayer::OnState(GameState state, double now, InputState& input) {
   }
 }
 
-void AutoplayPlayer::Play(InputState& input) {
+void AutoplayPlayer::Play(double now, InputState& input) {
   SteerView& view = view_;
   if (!beach_.ReadNear(Engine::Current(), view)) {
     driver_.Release(input);
     return;
   }
+  if (limits_) limits_->See(now, view);
   const bool hadGoal = hasChoice_ && choice_.reason != SteerReason::Stay && choice_.reason != SteerReason::Dodge;
   view.lastGoal = hadGoal ? choiceThing_ : 0;
-  const SteerChoice choice = ChooseSteer(view);
+  SteerChoice choice = ChooseSteer(view);
+  if (limits_) limits_->Aim(now, choice);
   Decide(view, choice);
   if (choice.reason == SteerReason::Stay) driver_.Rest(input);
   else driver_.Steer(view.x, choice.targetX, input);

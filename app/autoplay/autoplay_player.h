@@ -7,11 +7,13 @@
 
 #include "app/autoplay/beach_view.h"
 #include "app/autoplay/drag_driver.h"
+#include "app/autoplay/skill_limits.h"
 #include "app/autoplay/steering.h"
 #include "app/frame_input.h"
 #include "game/flow/game_state.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace sk {
@@ -35,10 +37,12 @@ class AutoplayPlayer final : public FrameInputSource {
   // The last choice in play, for tests.
   const SteerChoice& LastChoice() const { return choice_; }
   const DragDriver& Driver() const { return driver_; }
+  // A person's limits around what it reads and how it drags (skill_limits.h); none: the player as it is.
+  void SetLimits(std::unique_ptr<SkillLimits> limits) { limits_ = std::move(limits); }
 
  private:
   void OnState(GameState state, double now, InputState& input);
-  void Play(InputState& input);
+  void Play(double now, InputState& input);
   void Decide(const SteerView& view, const SteerChoice& choice);
 
   AutoplayTiming timing_;
@@ -54,6 +58,7 @@ class AutoplayPlayer final : public FrameInputSource {
   SteerChoice choice_;
   std::uintptr_t choiceThing_ = 0;
   bool hasChoice_ = false;
+  std::unique_ptr<SkillLimits> limits_;
 };
 
 }  // namespace sk

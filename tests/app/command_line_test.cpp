@@ -9,11 +9,12 @@ namespace {
 TEST(CommandLine, OptionsAreRead) {
   auto r = ParseCommandLine({"--headless", "--size", "720x1280", "--seconds", "2.5", "--attempts", "3", "--seed",
                              "42", "--screenshot", "1.5:a.png", "--log-level", "warning", "--trace", "t.jsonl",
-                             "--trace-every", "10", "--autoplay", "--script", "s.txt", "--levels", "lv", "--data-dir", "d"});
+                             "--trace-every", "10", "--autoplay", "--skill", "0.25", "--script", "s.txt", "--levels", "lv", "--data-dir", "d"});
   ASSERT_TRUE(r.ok()) << r.error;
   const Options& o = r.options;
   EXPECT_TRUE(o.headless);
   EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.skill, 0.25);
   EXPECT_EQ(o.width, 720);
   EXPECT_EQ(o.height, 1280);
   EXPECT_EQ(*o.seconds, 2.5);
@@ -35,6 +36,7 @@ TEST(CommandLine, WindowAndSoundSwitches) {
   EXPECT_TRUE(r.options.fullscreen);
   EXPECT_TRUE(r.options.mute);
   EXPECT_FALSE(r.options.headless);
+  EXPECT_EQ(r.options.skill, 1) << "without --skill the built-in player plays as it is";
 }
 
 TEST(CommandLine, ErrorsNameTheOption) {
@@ -49,6 +51,10 @@ TEST(CommandLine, ErrorsNameTheOption) {
       {{"--seconds", "-1"}, "--seconds: expected a number of seconds >= 0, got '-1'"},
       {{"--seconds", "nan"}, "--seconds: expected a number of seconds >= 0, got 'nan'"},
       {{"--attempts", "0"}, "--attempts: expected a whole number >= 1, got '0'"},
+      {{"--skill", "1.5"}, "--skill: expected a number from 0 to 1, got '1.5'"},
+      {{"--skill", "-0.1"}, "--skill: expected a number from 0 to 1, got '-0.1'"},
+      {{"--skill", "nan"}, "--skill: expected a number from 0 to 1, got 'nan'"},
+      {{"--skill"}, "--skill: expected a number from 0 to 1, got ''"},
       {{"--seed", "x"}, "--seed: expected a whole number >= 0, got 'x'"},
       {{"--screenshot", "2.5"}, "--screenshot: expected T:PATH, for example 2.5:shot.png, got '2.5'"},
       {{"--log-level", "loud"}, "--log-level: expected info, warning, error or off, got 'loud'"},
