@@ -1,6 +1,6 @@
 // The windowed run: the game in an SDL window on real time, drawn every frame, heard through OpenAL Soft
 // when a sound device opens (the silent device otherwise; one information line says which). The run is held
-// through the time manager while the window is away, and ends when the window is closed. RunGame asks the
+// while the window is away (away_pause.h), and ends when the window is closed. RunGame asks the
 // opener for a window for every run without --headless; without an opener (the tests' in-process runs), or
 // when none opens, the run goes on headless.
 #pragma once

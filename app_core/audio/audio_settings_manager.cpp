@@ -18,6 +18,8 @@ SK_REGISTER_COMPONENT(AudioSettingsManager)
 
 IAudioSettingsManager* AudioSettingsManager::Instance() { return InstanceRef().Get(); }
 
+AudioSettingsManager* AudioSettingsManager::Live() { return InstanceRef().Get(); }
+
 AudioSettingsLayer* AudioSettingsManager::GlobalLayer() {
   AudioSettingsManager* m = InstanceRef().Get();
   return m ? &m->_settings : nullptr;
@@ -49,10 +51,17 @@ void AudioSettingsManager::OnCreate() {
   float masterVolume = data ? data->GetMasterVolume() : 1.0f;
   AudioContainerExtensions::SetVolume(music, musicVolume);
   _settings.SetVolume(masterVolume);
+  // The player's sound switch is the one mute that lasts between runs.
+  if (data && !data->GetSoundOn()) _settings.SetMute(true);
 
   // Subscribed only now, so the restore above writes nothing back.
   _settings.OnVolumeChanged.Subscribe(this, &AudioSettingsManager::OnMasterVolumeChanged);
   if (music) music->Settings().OnVolumeChanged.Subscribe(this, &AudioSettingsManager::OnMusicVolumeChanged);
+}
+
+void AudioSettingsManager::SetSoundOn(bool on) {
+  _settings.SetMute(!on);
+  if (DataContainer* data = Data()) data->SetSoundOn(on);
 }
 
 void AudioSettingsManager::OnMasterVolumeChanged(float volume) {

@@ -2,7 +2,8 @@
 // two volumes that last between runs: the master volume (this level's) and the music volume (the "Music"
 // group's). Both are restored at creation without being written back, then every volume write or tween step
 // on either level is stored at once; the preference store folds a frame's writes into one transaction.
-// Mute and pause are never stored. One per run, kept across loads; made after the data manager and the
+// Mute and pause are never stored, except for the player's sound switch (SetSoundOn): a run whose stored
+// switch is off starts with this level muted. One per run, kept across loads; made after the data manager and the
 // group registry.
 #pragma once
 
@@ -24,6 +25,11 @@ class AudioSettingsManager final : public Behaviour, public IAudioSettingsManage
   static AudioSettingsLayer* GlobalLayer();
 
   AudioSettingsLayer& Settings() override { return _settings; }
+  // The player's sound switch: off mutes this level and is stored; on unmutes it (also a --mute).
+  bool SoundOn() const { return !_settings.GetMute(); }
+  void SetSoundOn(bool on);
+  // The live manager as itself, or null.
+  static AudioSettingsManager* Live();
 
   void OnCreate() override;
 

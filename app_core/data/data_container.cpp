@@ -21,4 +21,13 @@ void DataContainer::SetMoney(int value) { _dataManager->GetDefaultPrefsManager()
 int DataContainer::GetLevel() const { return _dataManager->GetDefaultPrefsManager()->GetInt(PrefsKey::Level, 0); }
 void DataContainer::SetLevel(int value) { _dataManager->GetDefaultPrefsManager()->SetInt(PrefsKey::Level, value); }
 
+bool DataContainer::GetSoundOn() const { return _dataManager->GetDefaultPrefsManager()->GetInt(PrefsKey::SoundOn, 1) != 0; }
+void DataContainer::SetSoundOn(bool on) { _dataManager->GetDefaultPrefsManager()->SetInt(PrefsKey::SoundOn, on ? 1 : 0); }
+bool DataContainer::GetVibrationOn() const {
+  return _dataManager->GetDefaultPrefsManager()->GetInt(PrefsKey::VibrationOn, 1) != 0;
+}
+void DataContainer::SetVibrationOn(bool on) {
+  _dataManager->GetDefaultPrefsManager()->SetInt(PrefsKey::VibrationOn, on ? 1 : 0);
+}
+
 }  // namespace sk

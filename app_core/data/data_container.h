@@ -1,5 +1,6 @@
-// The typed values the game reads and writes: the two audio volumes, money and the level counter. They always
-// go through the plain manager, whatever the key registry says, with 1.0, 1.0, 0 and 0 when nothing is stored.
+// The typed values the game reads and writes: the two audio volumes, money, the level counter and the
+// player's sound and vibration switches. They always go through the plain manager, whatever the key registry
+// says, with 1.0, 1.0, 0, 0, on and on when nothing is stored (a switch reads on unless 0 is stored).
 #pragma once
 
 namespace sk {
@@ -18,6 +19,10 @@ class DataContainer {
   void SetMoney(int value);
   int GetLevel() const;
   void SetLevel(int value);
+  bool GetSoundOn() const;
+  void SetSoundOn(bool on);
+  bool GetVibrationOn() const;
+  void SetVibrationOn(bool on);
 
  private:
   IDataManager* _dataManager;

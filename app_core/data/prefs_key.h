@@ -10,7 +10,8 @@
 
 namespace sk {
 
-enum class PrefsKey : std::int32_t { MasterVolume = 0, MusicVolume = 1, Money = 2, Level = 3 };
+// SoundOn and VibrationOn are the player's switches of the settings page (1 on, 0 off).
+enum class PrefsKey : std::int32_t { MasterVolume = 0, MusicVolume = 1, Money = 2, Level = 3, SoundOn = 4, VibrationOn = 5 };
 
 // Which manager holds a key: the plain one or the hash-protected one.
 enum class PrefsContainerType : std::int32_t { Open = 0, Encrypted = 1 };
@@ -24,6 +25,6 @@ bool ParsePrefsKey(std::string_view name, PrefsKey& out);
 
 }  // namespace sk
 
-SK_ENUM(sk::PrefsKey, MasterVolume, MusicVolume, Money, Level)
+SK_ENUM(sk::PrefsKey, MasterVolume, MusicVolume, Money, Level, SoundOn, VibrationOn)
 SK_ENUM(sk::PrefsContainerType, Open, Encrypted)
 SK_ENUM(sk::PrefsDataType, Int, Float, String, Bool, Json)

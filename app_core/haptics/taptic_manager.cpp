@@ -1,5 +1,7 @@
 #include "app_core/haptics/taptic_manager.h"
 
+#include "app_core/data/data_container.h"
+#include "app_core/data/data_manager.h"
 #include "app_core/settings/app_core_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -25,6 +27,9 @@ void TapticManager::OnCreate() {
 void TapticManager::Call(TapticType tapticType) {
   // Read at every call, so switching haptics off in the settings silences the very next request.
   if (!AppCoreSettings::Instance().tapticEnabled) return;
+  // The player's vibration switch, read the same way: off sends nothing at all.
+  if (IDataManager* data = DataManager::Instance())
+    if (DataContainer* values = data->GetDataContainer(); values && !values->GetVibrationOn()) return;
   if (TapticClient* client = _tapticClient.Get()) client->Call(tapticType);
 }
 

@@ -1,5 +1,5 @@
 // The one way to ask for haptic feedback: forwards a kind to the back-end the settings name, as long as
-// the settings' `tapticEnabled` is on at the moment of the call. The back-end is taken once, at creation.
+// the settings' `tapticEnabled` and the player's stored vibration switch are on at the moment of the call. The back-end is taken once, at creation.
 // One per run, kept across scene loads; a second manager deactivates its object and removes it at the end
 // of the frame.
 #pragma once

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/tweens.h"
 #include "game/audio/sound_cues.h"
@@ -19,7 +20,7 @@ namespace sk {
 SK_REGISTER_COMPONENT(Crab)
 
 namespace {
-// Real seconds the crab keeps facing the body it struck.
+// Real seconds the crab keeps facing the body it struck (held while the game is paused).
 constexpr float kLookDuration = 0.4f;
 
 Quat NormalisedBlend(Quat from, Quat to, float t) {
@@ -134,8 +135,7 @@ void Crab::OnTriggerEnter(Collider& other) {
   SoundCues::Raise(SoundCue::Strike);
   if (Collider* trigger = _trigger.Get()) trigger->SetEnabled(false);
   _targetLook = &other.GetTransform();
-  _lookAtTween = DelayedCall(this, kLookDuration, [this] { _targetLook.Reset(); });
-  _lookAtTween.SetUpdate(true);
+  _lookAtTween = lookHold_.Keep(DelayedCall(this, kLookDuration, [this] { _targetLook.Reset(); }));
   if (Animator* animator = _animator.Get()) {
     animator->SetInteger("attackType", Random::Range(0, 2));
     animator->SetTrigger("attack");
@@ -143,8 +143,10 @@ void Crab::OnTriggerEnter(Collider& other) {
 }
 
 void Crab::OnFrame() {
+  // The shares are per frame on purpose: the turn follows the frame rate; a frame without game time (the game
+  // is paused) turns nothing.
+  if (Time::DeltaTime() <= 0.f) return;
   Transform& t = GetTransform();
-  // The shares are per frame on purpose: the turn follows the frame rate.
   if (Transform* target = _targetLook.Get()) {
     const Quat goal = glm::angleAxis(glm::radians(HeadingTo(t.Position(), target->Position())), Vec3(0.f, 1.f, 0.f));
     t.SetRotation(NormalisedBlend(t.Rotation(), goal, _lerpTargetSpeed));

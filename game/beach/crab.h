@@ -4,6 +4,7 @@
 // of real time, after which it turns back, a fixed share per frame. Every WaitingForInput puts it back.
 #pragma once
 
+#include "app_core/time/pause_hold.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -77,6 +78,7 @@ class Crab final : public Behaviour {
   Quat _startRotation{1.f, 0.f, 0.f, 0.f};
   Ref<Transform> _targetLook;
   Tween _lookAtTween;
+  PauseHold lookHold_;
   float _lerpTargetSpeed = 0.3f;
   float _lerpBackSpeed = 0.09f;
   GameStateSubscription gameState_;

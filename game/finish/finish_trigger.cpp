@@ -23,7 +23,8 @@ namespace {
 constexpr float kStepUpDuration = 0.9f;
 constexpr float kRivalWalkDuration = 1.5f;
 constexpr float kTurnDuration = 0.5f;
-// Real seconds: root motion takes over after this, and the result comes this long after she stands up.
+// Real seconds, held while the game is paused: root motion takes over after this, and the result comes this
+// long after she stands up.
 constexpr float kRootMotionDelay = 0.5f;
 constexpr float kResultDelay = 2.f;
 constexpr int kPathSubdivisions = 10;
@@ -80,6 +81,7 @@ void FinishTrigger::OnGameStateChanged(GameState state) {
 void FinishTrigger::KillCeremony() {
   for (Tween& t : ceremony_) t.Kill();
   ceremony_.clear();
+  held_.Clear();
   ceremonyRunning_ = false;
 }
 
@@ -166,16 +168,15 @@ void FinishTrigger::ContestantArrived(Pedestal* block, bool win) {
   Tween rootMotion = DelayedCall(this, kRootMotionDelay, [animator] {
     if (animator) animator->SetApplyRootMotion(true);
   });
-  rootMotion.SetUpdate(true);
-  Keep(rootMotion);
+  Keep(held_.Keep(rootMotion));
   Tween result = DelayedCall(this, kResultDelay, [this, win] {
     if (Transform* b = body_.Get()) b->SetParent(nullptr, true);
     ceremonyRunning_ = false;
     ceremony_.clear();
+    held_.Clear();
     WriteState(win ? GameState::Win : GameState::Lose);
   });
-  result.SetUpdate(true);
-  Keep(result);
+  Keep(held_.Keep(result));
 }
 
 void FinishTrigger::MoveRival(CompetitionGirl* girl, Pedestal* block, Vec3 firstOffset, Vec3 secondOffset,
@@ -204,8 +205,7 @@ void FinishTrigger::RivalArrived(const Ref<CompetitionGirl>& girl, const Ref<Ped
   Tween rootMotion = DelayedCall(this, kRootMotionDelay, [animator] {
     if (animator) animator->SetApplyRootMotion(true);
   });
-  rootMotion.SetUpdate(true);
-  Keep(rootMotion);
+  Keep(held_.Keep(rootMotion));
   girl->GetTransform().SetParent(&block->GetTransform(), true);
   block->Activate();
 }

@@ -1,12 +1,14 @@
 // The finish line of a level: the far end of the run's progress (Position), and the podium ceremony. When
 // the contestant's body crosses it the state becomes Finish, she is walked in front of the podium, then to
 // first place (enough worn pieces) or third (too few) beside two rivals, and two seconds of real time after
-// she stands on her block the state becomes Win or Lose. The line is the live Instance only while enabled.
+// she stands on her block (time that a pause of the game holds) the state becomes Win or Lose. The line is
+// the live Instance only while enabled.
 // A ceremony runs once at a time, and a WaitingForInput in the middle of one ends it and takes the contestant
 // off her block, so nothing of it reaches into the next attempt. A missing rival or block leaves out only her
 // or its own steps.
 #pragma once
 
+#include "app_core/time/pause_hold.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -72,6 +74,8 @@ class FinishTrigger final : public Behaviour {
   float _moveDuration = 2;
   // The ceremony's running tweens and delayed calls, and who it places.
   std::vector<Tween> ceremony_;
+  // Its real-time waits, which the game's pause holds (a pause on the podium neither shortens nor skips it).
+  PauseHold held_;
   bool ceremonyRunning_ = false;
   Ref<EquipmentController> equipment_;
   Ref<CustomCharacterController> character_;

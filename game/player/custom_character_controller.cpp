@@ -58,6 +58,9 @@ void CustomCharacterController::OnDestroy() {
 
 void CustomCharacterController::OnFrame() {
   const float dt = Time::DeltaTime();
+  // A frame in which no game time passes (the game is paused) moves and turns nothing: the side step and the
+  // lean are per frame, and a finger on the pause page must not steer her.
+  if (dt <= 0.f) return;
   CharacterMover* mover = _cc.Get();
 
   if (mover && mover->IsGrounded()) _verticalSpeed = kGroundedVerticalSpeed;

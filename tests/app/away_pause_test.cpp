@@ -75,3 +75,34 @@ TEST(AwayPause, ATimeManagerMadeMeanwhileIsLeftAlone) {
 
 }  // namespace
 }  // namespace sk
+
+namespace sk {
+namespace {
+
+TEST(AwayPause, APausePageThatOpensHoldsTheGameInsteadOfTheWindow) {
+  FakeTime time;
+  int opened = 0;
+  AwayPause holder([&] {
+    ++opened;
+    time.SetIsPaused(true);
+    return true;
+  });
+  holder.Update(true, &time);
+  holder.Update(true, &time);
+  EXPECT_EQ(opened, 1) << "asked once, when the window leaves";
+  EXPECT_TRUE(time.paused);
+  EXPECT_FALSE(holder.Holding());
+  holder.Update(false, &time);
+  EXPECT_TRUE(time.paused) << "the page stays until the player resumes";
+  // A page that says it opened but holds nothing is not trusted: the window holds the game itself.
+  FakeTime other;
+  AwayPause fallback([] { return true; });
+  fallback.Update(true, &other);
+  EXPECT_TRUE(other.paused);
+  EXPECT_TRUE(fallback.Holding());
+  fallback.Update(false, &other);
+  EXPECT_FALSE(other.paused);
+}
+
+}  // namespace
+}  // namespace sk

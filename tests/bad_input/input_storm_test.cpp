@@ -53,7 +53,7 @@ TEST_F(InputStorm, TenMinutesOfAThousandEventsASecondKeepTheGameSound) {
   GameController* watched = nullptr;
   EventToken token{};
   GameState state = GameState::WaitingForInput;
-  int attempts = 0, results = 0;
+  int attempts = 0, results = 0, restarts = 0;
   size_t mostWaiting = 0;
   RunOutcome r;
   {
@@ -69,6 +69,8 @@ TEST_F(InputStorm, TenMinutesOfAThousandEventsASecondKeepTheGameSound) {
             seen.insert({state, next});
             if (next == GameState::Gameplay) ++attempts;
             if (next == GameState::Win || next == GameState::Lose) ++results;
+            if (next == GameState::WaitingForInput && (state == GameState::Gameplay || state == GameState::Finish))
+              ++restarts;
             state = next;
           });
         },
@@ -77,17 +79,20 @@ TEST_F(InputStorm, TenMinutesOfAThousandEventsASecondKeepTheGameSound) {
   }
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_GE(StormPlayer::sent, static_cast<long>(kEventsPerSecond * kStormSeconds * 0.99));
-  // The game's own transitions, and no other: R and F are keys, which the storm never presses.
+  // The game's own transitions, and no other: R and F are keys, which the storm never presses, but the pause
+  // page's restart is a touch away (the storm finds the pause button too).
   using S = GameState;
   const std::set<std::pair<S, S>> known = {
       {S::WaitingForInput, S::WaitingForInput}, {S::WaitingForInput, S::Gameplay}, {S::Gameplay, S::Finish},
       {S::Gameplay, S::Lose},  {S::Finish, S::Win}, {S::Finish, S::Lose},
-      {S::Win, S::WaitingForInput}, {S::Lose, S::WaitingForInput}};
+      {S::Win, S::WaitingForInput}, {S::Lose, S::WaitingForInput},
+      {S::Gameplay, S::WaitingForInput}, {S::Finish, S::WaitingForInput}};
   for (const auto& [from, to] : seen)
     EXPECT_TRUE(known.count({from, to})) << GameStateName(from) << " -> " << GameStateName(to);
   // The storm presses all the time, so attempts start and end again and again.
   EXPECT_GE(attempts, 3);
-  EXPECT_GE(results, attempts - 1);
+  // Every attempt but the last ends, with a result or restarted from the pause page.
+  EXPECT_GE(results + restarts, attempts - 1);
   EXPECT_EQ(Lines(r.out).size(), static_cast<size_t>(results)) << r.out;
   // A frame takes at most one press, so events wait while presses come faster; more than a second's worth
   // waiting would be a backlog that grows with the storm's length.
@@ -95,8 +100,8 @@ TEST_F(InputStorm, TenMinutesOfAThousandEventsASecondKeepTheGameSound) {
   std::ifstream log(DataDir() + "/sunkiss.log");
   for (std::string line; std::getline(log, line);)
     EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
-  std::printf("input storm: %ld events, %d attempts, %d results, at most %zu events waiting\n", StormPlayer::sent,
-              attempts, results, mostWaiting);
+  std::printf("input storm: %ld events, %d attempts, %d results, %d restarts, at most %zu events waiting\n",
+              StormPlayer::sent, attempts, results, restarts, mostWaiting);
 }
 
 }  // namespace
