@@ -70,7 +70,7 @@ Mat4 Camera::ViewMatrix() const {
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
   if (!std::isfinite(aspect) || aspect <= 0) aspect = 1.0f;
-  // GL clip space runs -1..1 in depth whatever the project-wide GLM default says.
+  // GL clip space runs -1..1 in depth; said outright so no project-wide GLM default can change it.
   return glm::perspectiveNO(glm::radians(UsedFieldOfView()), aspect, UsedNear(), UsedFar());
 }
 

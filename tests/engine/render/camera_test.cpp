@@ -4,6 +4,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 namespace sk {
@@ -76,6 +77,25 @@ TEST(Camera, ClipPlanesAndFieldOfViewFromBadDataStayUsable) {
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j) EXPECT_TRUE(std::isfinite(p[i][j]));
   }
+}
+
+// GL clips depth at -1..1; the renderer's view-volume culling and every projection in the tree must agree,
+// so the project-wide GLM default may not switch to 0..1 (GLM checks only whether that flag is defined).
+TEST(Camera, NearAndFarPlanesLandOnGlDepthRangeAsTheTreeDefaultDoes) {
+  Engine engine;
+  Camera* camera = engine.CreateObject("camera")->AddComponent<Camera>();
+  camera->SetClipPlanes(0.5f, 200.0f);
+  const float aspect = 0.5625f;
+  const glm::mat4 p = camera->ProjectionMatrix(aspect);
+  const auto depthAt = [&](float distance) {
+    const glm::vec4 clip = p * glm::vec4(0, 0, -distance, 1);
+    return clip.z / clip.w;
+  };
+  EXPECT_NEAR(depthAt(0.5f), -1.0f, 1e-4f);
+  EXPECT_NEAR(depthAt(200.0f), 1.0f, 1e-4f);
+  const glm::mat4 byDefault = glm::perspective(glm::radians(camera->UsedFieldOfView()), aspect, 0.5f, 200.0f);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(byDefault[i][j], p[i][j]) << i << "," << j;
 }
 
 }  // namespace
