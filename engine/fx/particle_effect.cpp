@@ -65,6 +65,7 @@ void ParticleSettings::Reflect(FieldVisitor& v) {
   v.Field("bursts", bursts);
   v.Field("shape", shape);
   v.Field("colorOverLifetime", colorOverLifetime);
+  v.Field("flat", flat);
 }
 
 size_t ParticleSettings::Cap() const { return static_cast<size_t>(Clamp(maxParticles, 0, kParticleLimit)); }

@@ -72,6 +72,8 @@ struct ParticleSettings {
   std::vector<ParticleBurst> bursts;
   ParticleShapeSettings shape;
   ColorOverLifetime colorOverLifetime;
+  // Drawn lying flat on the ground (prints, splats) instead of facing the camera. Looks only.
+  bool flat = false;
 
   static constexpr float kMinDuration = 0.05f;
   // A typo of a few zeros in a data file must not ask for gigabytes.

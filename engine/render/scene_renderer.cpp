@@ -143,7 +143,7 @@ bool SceneRenderer::Init(const std::filesystem::path& assetsRoot) {
   if (!(shadow_ = GlProgram::Load(shaderDir_, "shadow", error))) return fail(error);
   if (!(particle_ = GlProgram::Load(shaderDir_, "particle", error))) return fail(error);
   // The game's material shaders are compiled now, so a broken file is said at start, not at first sight.
-  for (const char* shader : {"Standard", "Skin", "Unlit", "Sand", "Sea"})
+  for (const char* shader : {"Standard", "Skin", "Unlit", "Sand", "Sea", "Glow"})
     if (!ProgramFor(shader)) return false;
 
   const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -282,6 +282,7 @@ void SceneRenderer::Collect(Engine& engine, const Camera& camera, const Mat4& vi
   transparent_.clear();
   shadowData_.clear();
   particleData_.clear();
+  flatParticleData_.clear();
   const Frustum frustum(viewProjection);
   const Vec3 eye = cameraPosition_;
   const Vec3 forward = camera.GetTransform().Forward();
@@ -345,12 +346,13 @@ void SceneRenderer::Collect(Engine& engine, const Camera& camera, const Mat4& vi
     if (effect && effect->IsActiveAndEnabled() && effect->ParticleCount() > 0) {
       const Mat4 toWorld = effect->SimulationToWorld();
       const float scale = effect->Settings().simulationSpace == ParticleSpace::Local ? MaxScale(toWorld) : 1.0f;
+      std::vector<glm::vec4>& out = effect->Settings().flat ? flatParticleData_ : particleData_;
       for (const Particle& p : effect->Particles()) {
         const Vec3 at = Vec3(toWorld * glm::vec4(p.position, 1.0f));
         const float size = p.size * scale;
         if (!frustum.SphereVisible(at, size)) continue;
-        particleData_.push_back({at, size});
-        particleData_.push_back({p.color.r, p.color.g, p.color.b, p.color.a});
+        out.push_back({at, size});
+        out.push_back({p.color.r, p.color.g, p.color.b, p.color.a});
       }
     }
     for (auto it = o.Children().rbegin(); it != o.Children().rend(); ++it) stack.push_back({it->get(), world});
@@ -479,21 +481,22 @@ void SceneRenderer::DrawShadows(const Mat4& viewProjection) {
   glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::DrawParticles(const Mat4& viewProjection, const Camera& camera) {
-  if (particleData_.empty()) return;
-  const GLsizei count = static_cast<GLsizei>(particleData_.size() / 2);
-  stats_.particles = count;
+void SceneRenderer::DrawParticles(const std::vector<glm::vec4>& data, const Mat4& viewProjection, Vec3 right,
+                                  Vec3 up) {
+  if (data.empty()) return;
+  const GLsizei count = static_cast<GLsizei>(data.size() / 2);
+  stats_.particles += count;
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   particle_->Use();
   particle_->Set("uViewProjection", viewProjection);
-  particle_->Set("uCameraRight", camera.GetTransform().Right());
-  particle_->Set("uCameraUp", camera.GetTransform().Up());
+  particle_->Set("uCameraRight", right);
+  particle_->Set("uCameraUp", up);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(glm::vec4)),
-               particleData_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(glm::vec4)), data.data(),
+               GL_STREAM_DRAW);
   glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
   ++stats_.drawCalls;
   glBindVertexArray(0);
@@ -550,7 +553,9 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  DrawParticles(viewProjection, *camera);
+  // Prints and splats lie on the sand, along the world's axes; the rest face the camera.
+  DrawParticles(flatParticleData_, viewProjection, kVec3Right, kVec3Forward);
+  DrawParticles(particleData_, viewProjection, camera->GetTransform().Right(), camera->GetTransform().Up());
   glDisable(GL_DEPTH_TEST);
   stats_.submitMs = MsSince(submitStart);
   DrawInterface(engine, widthPx, heightPx);

@@ -86,7 +86,7 @@ class SceneRenderer {
   void DrawBackdropSky(const Camera& camera, float aspect);
   void DrawItems(std::vector<Item>& items, bool sortBackToFront, const Mat4& viewProjection);
   void DrawShadows(const Mat4& viewProjection);
-  void DrawParticles(const Mat4& viewProjection, const Camera& camera);
+  void DrawParticles(const std::vector<glm::vec4>& data, const Mat4& viewProjection, Vec3 right, Vec3 up);
   void SetFrameUniforms(GlProgram& program, const Mat4& viewProjection);
   void DrawInterface(Engine& engine, int widthPx, int heightPx);
   void PruneGpuCopies();
@@ -115,7 +115,7 @@ class SceneRenderer {
 
   std::vector<Item> backdrop_, opaque_, transparent_;
   std::vector<glm::vec4> shadowData_;
-  std::vector<glm::vec4> particleData_;
+  std::vector<glm::vec4> particleData_, flatParticleData_;
   std::vector<Mat4> instanceData_;
   Vec3 cameraPosition_{0.0f};
   float time_ = 0;

@@ -18,7 +18,16 @@ void EquippableItem::Configure(EquippablePointType pointType, Collider* trigger,
 }
 
 void EquippableItem::OnStart() {
+  ShowOwnLook();
   gameState_.Follow(this);
+}
+
+// The point type may be set after the item is made (a level's fields, a scene built in code), so the look
+// follows it at start and at every new attempt.
+void EquippableItem::ShowOwnLook() {
+  const auto own = static_cast<std::size_t>(_pointType);
+  for (std::size_t i = 0; i < _looks.size(); ++i)
+    if (SceneObject* look = _looks[i].Get()) look->SetActive(i == own);
 }
 
 void EquippableItem::OnTriggerEnter(Collider& other) {
@@ -32,6 +41,7 @@ void EquippableItem::OnTriggerEnter(Collider& other) {
 
 void EquippableItem::OnGameStateChanged(GameState state) {
   if (state != GameState::WaitingForInput) return;
+  ShowOwnLook();
   if (Collider* trigger = _trigger.Get()) trigger->SetEnabled(true);
   // Items further along the beach start their idle loop at another phase.
   if (Animator* animator = _animator.Get())
@@ -42,6 +52,7 @@ void EquippableItem::Reflect(FieldVisitor& v) {
   v.Field("_pointType", _pointType);
   v.Field("_trigger", _trigger);
   v.Field("_animator", _animator);
+  v.Field("_looks", _looks);
 }
 
 }  // namespace sk

@@ -1,7 +1,7 @@
 // An outfit pick-up on the beach. The first contact with a body that carries an EquipmentController hands
 // the piece to that controller and consumes the pick-up (trigger off, "pickup" animation), whether or not
 // the point took it. Every WaitingForInput lays it out again with its idle loop at a phase set by where it
-// lies along the beach.
+// lies along the beach. Of its looks (one per point, in the points' order) only its own point's is shown.
 #pragma once
 
 #include "engine/core/component.h"
@@ -10,10 +10,13 @@
 #include "game/flow/game_state.h"
 #include "game/flow/game_state_subscription.h"
 
+#include <vector>
+
 namespace sk {
 
 class Animator;
 class Collider;
+class SceneObject;
 
 class EquippableItem final : public Behaviour {
   SK_COMPONENT(EquippableItem)
@@ -31,9 +34,12 @@ class EquippableItem final : public Behaviour {
   void Configure(EquippablePointType pointType, Collider* trigger, Animator* animator);
 
  private:
+  void ShowOwnLook();
+
   EquippablePointType _pointType = EquippablePointType::Head;
   Ref<Collider> _trigger;
   Ref<Animator> _animator;
+  std::vector<Ref<SceneObject>> _looks;  // optional; indexed by point type
   GameStateSubscription gameState_;
 };
 

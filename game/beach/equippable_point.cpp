@@ -32,6 +32,8 @@ void EquippablePoint::Configure(EquippablePointType pointType, Looks looks) {
   _emptyGo = looks.emptyGo;
   _goodGo = looks.goodGo;
   _destroyedGo = looks.destroyedGo;
+  _goodGo1 = looks.goodGo1;
+  _destroyedGo1 = looks.destroyedGo1;
   _goodTexture = std::move(looks.goodTexture);
   _badTexture = std::move(looks.badTexture);
 }
@@ -69,7 +71,9 @@ bool EquippablePoint::Equip(EquippableItem*) {
   PlayEffect(_equipPs);
   Show(_emptyGo, false);
   Show(_destroyedGo, false);
+  Show(_destroyedGo1, false);
   Show(_goodGo, true);
+  Show(_goodGo1, true);
   return true;
 }
 
@@ -82,7 +86,9 @@ bool EquippablePoint::TakeImpact() {
   PlayEffect(_destroyedPs1);
   StopEffect(_equipPs);
   Show(_goodGo, false);
+  Show(_goodGo1, false);
   Show(_destroyedGo, true);
+  Show(_destroyedGo1, true);
   return true;
 }
 
@@ -94,7 +100,9 @@ void EquippablePoint::OnGameStateChanged(GameState state) {
   StopEffect(_destroyedPs, ParticleStopBehavior::StopEmittingAndClear);
   StopEffect(_destroyedPs1, ParticleStopBehavior::StopEmittingAndClear);
   Show(_goodGo, false);
+  Show(_goodGo1, false);
   Show(_destroyedGo, false);
+  Show(_destroyedGo1, false);
   Show(_emptyGo, true);
 }
 
@@ -107,6 +115,8 @@ void EquippablePoint::Reflect(FieldVisitor& v) {
   v.Field("_emptyGo", _emptyGo);
   v.Field("_goodGo", _goodGo);
   v.Field("_destroyedGo", _destroyedGo);
+  v.Field("_goodGo1", _goodGo1);
+  v.Field("_destroyedGo1", _destroyedGo1);
   v.Field("_goodTexture", _goodTexture);
   v.Field("_badTexture", _badTexture);
 }

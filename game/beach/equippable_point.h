@@ -37,6 +37,7 @@ class EquippablePoint final : public Behaviour {
     Ref<ParticleEffect> impactPs, equipPs, destroyedPs, destroyedPs1;
     Ref<SceneObject> emptyGo, goodGo, destroyedGo;
     ReplaceTextureInfo goodTexture, badTexture;
+    Ref<SceneObject> goodGo1, destroyedGo1;
   };
   void Configure(EquippablePointType pointType, Looks looks);
 
@@ -52,6 +53,9 @@ class EquippablePoint final : public Behaviour {
   Ref<SceneObject> _emptyGo;          // optional
   Ref<SceneObject> _goodGo;
   Ref<SceneObject> _destroyedGo;
+  // Optional second parts of a look worn in two places (a flip-flop on each foot).
+  Ref<SceneObject> _goodGo1;
+  Ref<SceneObject> _destroyedGo1;
   ReplaceTextureInfo _goodTexture;
   ReplaceTextureInfo _badTexture;
   GameStateSubscription gameState_;

@@ -5,6 +5,7 @@
 #include "engine/physics/character_mover.h"
 #include "tests/game/beach/beach_scene.h"
 
+#include <functional>
 #include <vector>
 
 namespace sk::game_test {
@@ -74,6 +75,31 @@ TEST_F(EquipmentTest, EquipHidesTheOptionalEmptyLookAndAStrikeLeavesItHidden) {
   EXPECT_FALSE(PointPart(Head, "Good")->ActiveSelf());
   EXPECT_TRUE(Effect(Head, "DestroyedPs1")->IsEmitting()) << "the second destruction effect plays where it is set";
   EXPECT_EQ(OutfitTexture(), Png("outfit_bad.png"));
+}
+
+// Flip-flops are worn on both feet: the second parts of the good and the torn look go with the first.
+TEST_F(EquipmentTest, APieceWornInTwoPlacesShowsAndHidesBothParts) {
+  auto shown = [&](const char* part) { return PointPart(Foots, part)->ActiveSelf(); };
+  const struct {
+    const char* when;
+    std::function<void()> act;
+    bool good, destroyed;
+  } steps[] = {
+      {"laid out", [] {}, false, false},
+      {"worn", [&] { Wear({Foots}); }, true, false},
+      {"struck", [&] { ASSERT_TRUE(equipment->TakeImpact(std::vector{Foots})); }, false, true},
+      {"worn again", [&] { Wear({Foots}); }, true, false},
+      {"struck again", [&] { ASSERT_TRUE(equipment->TakeImpact(std::vector{Foots})); }, false, true},
+      {"reset", [&] { controller->Restart(); }, false, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.when);
+    s.act();
+    EXPECT_EQ(shown("Good"), s.good);
+    EXPECT_EQ(shown("Good1"), s.good);
+    EXPECT_EQ(shown("Destroyed"), s.destroyed);
+    EXPECT_EQ(shown("Destroyed1"), s.destroyed);
+  }
 }
 
 TEST_F(EquipmentTest, TakeImpactStrikesTheFirstWornPointOfTheListOnly) {
