@@ -6,6 +6,11 @@ namespace sk {
 
 SK_REGISTER_COMPONENT(StateEffect)
 
+void StateEffect::Configure(GameState state, ParticleEffect* effect) {
+  _state = state;
+  _effect = effect;
+}
+
 void StateEffect::OnStart() { gameState_.Follow(this); }
 
 void StateEffect::OnGameStateChanged(GameState state) {

@@ -20,6 +20,9 @@ class StateEffect final : public Behaviour {
   void OnStart() override;
   void Reflect(FieldVisitor& v) override;
 
+  // For scenes built in code.
+  void Configure(GameState state, ParticleEffect* effect);
+
  private:
   GameState _state = GameState::Win;
   Ref<ParticleEffect> _effect;  // with the effects below it
