@@ -10,6 +10,8 @@
 #include "game/player/custom_character_controller.h"
 #include "game/player/damping.h"
 
+#include <cmath>
+
 namespace sk {
 
 SK_REGISTER_COMPONENT(CameraFollower)
@@ -45,7 +47,10 @@ void CameraFollower::OnLateFrame() {
   Transform* point = FollowPoint(_target);
   if (!point) return;
   const Vec3 goal = point->Position() + _offset;
-  GetTransform().SetPosition(SmoothDampStep(GetTransform().Position(), goal, _velocity, _lerpSpeed, Time::DeltaTime()));
+  Vec3 next = SmoothDampStep(GetTransform().Position(), goal, _velocity, _lerpSpeed, Time::DeltaTime());
+  if (_maxSideLag > 0.f && std::abs(next.x - goal.x) > _maxSideLag)
+    next.x = goal.x + (next.x > goal.x ? _maxSideLag : -_maxSideLag);
+  GetTransform().SetPosition(next);
 }
 
 void CameraFollower::OnTargetSetPosition(Vec3) {
@@ -78,6 +83,7 @@ void CameraFollower::OnGameStateChanged(GameState state) {
 
 void CameraFollower::Reflect(FieldVisitor& v) {
   v.Field("_lerpSpeed", _lerpSpeed);
+  v.Field("_maxSideLag", _maxSideLag);
   v.Field("_target", _target);
   v.Field("_animator", _animator);
 }

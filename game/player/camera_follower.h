@@ -1,6 +1,7 @@
 // Keeps the camera rig at a fixed offset from the contestant's visible model, approached by a critically
 // damped smoothing after every frame's updates; snaps it onto the offset at every teleport of the character
-// (which also switches the follow on); and drives the rig's animation state machine by game phase.
+// (which also switches the follow on); never trails her sideways by more than _maxSideLag (0: no limit), so
+// a quick steer cannot carry her out of the picture; and drives the rig's animation state machine by game phase.
 #pragma once
 
 #include "engine/core/component.h"
@@ -38,6 +39,7 @@ class CameraFollower final : public Behaviour {
 
  private:
   float _lerpSpeed = 0.15f;
+  float _maxSideLag = 0.0f;  // metres across; 0 leaves the smoothing alone
   Ref<CustomCharacterController> _target;
   Ref<Animator> _animator;
   Vec3 _offset{0.f};

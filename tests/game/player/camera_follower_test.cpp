@@ -44,6 +44,22 @@ TEST_F(CameraTest, ATeleportSnapsTheRigAndTheFollowKeepsItsVelocity) {
       << "the left-over velocity carries the rig on past the standing contestant";
 }
 
+TEST_F(CameraTest, ASideLagLimitKeepsTheRigWithinItOfHerAtOnce) {
+  SetField(*follower, "_maxSideLag", 1.5);
+  controller->Restart();
+  controller->StartGame();
+  Step(5);
+  for (float jump : {6.f, -9.f, 0.5f}) {
+    SCOPED_TRACE(jump);
+    Transform& her = player->GetTransform();
+    her.SetPosition(her.Position() + Vec3(jump, 0, 0));
+    Step();
+    const float lag = rig->GetTransform().Position().x - FollowGoal(*follower, *character).x;
+    EXPECT_LE(std::abs(lag), 1.5f + 1e-4f);
+    if (std::abs(jump) > 3) EXPECT_NEAR(std::abs(lag), 1.5f, 0.3f) << "still easing after her, at the limit";
+  }
+}
+
 TEST_F(CameraTest, AStoppedFollowLeavesTheRigButTheRigStillAnimates) {
   controller->Restart();
   controller->StartGame();
