@@ -13,7 +13,7 @@ SOAK_ATTEMPTS ?= 1000
 SOAK_EVERY ?= 10
 SOAK_KILLS ?= 20
 
-.PHONY: deps play test bench asan fuzz soak web clean
+.PHONY: deps play test bench shots asan fuzz soak web clean
 
 deps:
 	@tools/install-deps
@@ -32,6 +32,18 @@ bench: deps
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS) --target sunkiss_bench
 	./build/release/bench/sunkiss_bench
+
+# `make shots`: the game drawn offscreen at 540x960 in every page and phase, each checked for what must show in
+# it, saved under build/shots/ with contact_sheet.png tiling them all with captions.
+SHOTS_DIR := $(CURDIR)/build/shots
+shots: deps
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS) --target sunkiss_tests
+	rm -rf $(SHOTS_DIR) && mkdir -p $(SHOTS_DIR)
+	SK_SHOTS_DIR=$(SHOTS_DIR) ./build/$(PRESET)/tests/sunkiss_tests --gtest_brief=1 \
+	  --gtest_filter='BeachShotsTest.*:BuiltIn/LevelStartShots.*'
+	SK_SHOTS_DIR=$(SHOTS_DIR) ./build/$(PRESET)/tests/sunkiss_tests --gtest_brief=1 --gtest_filter='ContactSheet.OfEvery*'
+	@echo "shots: $(SHOTS_DIR) (contact_sheet.png)"
 
 asan: deps
 	$(MAKE) test PRESET=asan
