@@ -13,7 +13,7 @@ SOAK_ATTEMPTS ?= 1000
 SOAK_EVERY ?= 10
 SOAK_KILLS ?= 20
 
-.PHONY: deps play test bench shots asan fuzz soak web clean
+.PHONY: deps play test bench shots asan fuzz soak web serve test-web bench-web clean
 
 deps:
 	@tools/install-deps
@@ -65,6 +65,22 @@ web:
 	@tools/install-deps web
 	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+# Serves build/web/ on 127.0.0.1 at the port it prints (PORT=8017 by default; HOST=0.0.0.0 for a phone on the
+# same network).
+serve:
+	@tools/serve-web
+
+# The page in the system's chromium, headless, as a phone with touch (web/test/): puppeteer-core comes from the
+# npm registry at the version its lockfile names, and downloads no browser.
+test-web: web
+	cd web/test && npm ci --no-audit --no-fund --loglevel=error
+	cd web/test && node --test --test-reporter=spec page.test.mjs
+
+# The page's figures in headless chromium (docs/web.md).
+bench-web: web
+	cd web/test && npm ci --no-audit --no-fund --loglevel=error
+	cd web/test && node measure.mjs
 
 clean:
 	rm -rf build

@@ -7,7 +7,6 @@ set(SK_NATIVE_ONLY_SOURCES
   "/engine/platform/net_worker\\.cpp$"
   "/engine/platform/offscreen_gl_context\\.cpp$"
   "/engine/platform/sdl_[a-z_]*\\.cpp$"
-  "/engine/platform/openal_[a-z_]*\\.cpp$"
   "/engine/prefs/sqlite_prefs_backend\\.cpp$"
   "/app/window_run\\.cpp$"
 )

@@ -16,6 +16,14 @@ target_link_options(sunkiss PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1
   -sEXPORTED_RUNTIME_METHODS=[callMain]
   -lopenal
+  # The run's loop waits for the browser's animation frame inside the frame (engine/platform/browser_canvas.h).
+  # Only the frame's own path is instrumented: the run, which reaches the frame through a virtual call, and
+  # the browser's frame itself. Instrumenting every function that makes an indirect call (the default)
+  # grows the .wasm by 70 %; this list, by under 1 %.
+  -sASYNCIFY=1
+  -sASYNCIFY_IGNORE_INDIRECT=1
+  "-sASYNCIFY_IMPORTS=[\"invoke_ii\",\"invoke_iiiii\"]"
+  "-sASYNCIFY_ADD=[\"main\",\"sk::RunGame*\",\"sk::(anonymous namespace)::BrowserFrames::RunFrame*\"]"
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets"
   "--preload-file=${sk_font}@${sk_font}")
 set_property(TARGET sunkiss APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")

@@ -4,7 +4,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// The browser's OpenAL (over Web Audio) has no extensions header, nor the mixer clock it declares.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define SK_AL_DEVICE_CLOCK 1
+#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -293,6 +297,9 @@ bool OpenAlAudioDevice::SourcePlaying(VoiceId voice) const {
 }
 
 double OpenAlAudioDevice::MixerClock() const {
+#ifndef SK_AL_DEVICE_CLOCK
+  return -1;
+#else
   ALCdevice* device = AsDevice(device_);
   if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock") != ALC_TRUE) return -1;
   auto get = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
@@ -300,6 +307,7 @@ double OpenAlAudioDevice::MixerClock() const {
   ALCint64SOFT nanoseconds = 0;
   get(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
   return static_cast<double>(nanoseconds) * 1e-9;
+#endif
 }
 
 }  // namespace sk

@@ -1,0 +1,35 @@
+#include "app/page_state.h"
+
+#include "app/game_names.h"
+#include "app_core/time/time_manager.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "game/beach/equipment_controller.h"
+#include "game/flow/game_controller.h"
+#include "game/player/custom_character_controller.h"
+#include "game/player/player_controller.h"
+#include "engine/core/engine.h"
+
+namespace sk {
+
+nlohmann::json PageStateReader::Read(const PageClock& clock) {
+  nlohmann::json s = {{"frame", Time::FrameCount()}, {"time", clock.time}, {"away", clock.away}};
+  const ITimeManager* time = TimeManager::Instance();
+  s["paused"] = time ? nlohmann::json(time->IsPaused()) : nlohmann::json(nullptr);
+  const GameController* game = GameController::Instance();
+  s["page"] = game ? nlohmann::json(EnumText(game->GetGameState())) : nlohmann::json(nullptr);
+  s["level"] = game ? nlohmann::json(game->GetLevel() + 1) : nlohmann::json(nullptr);
+  s["progress"] = game ? nlohmann::json(game->GetProgress()) : nlohmann::json(nullptr);
+  const PlayerController* player = PlayerController::Instance();
+  s["tan"] = player ? nlohmann::json(player->GetTan()) : nlohmann::json(nullptr);
+  if (game && !outfit_.Get()) outfit_ = Engine::Current().FindAnyObjectOfType<EquipmentController>(true);
+  const EquipmentController* outfit = outfit_.Get();
+  s["pieces"] = outfit ? nlohmann::json(outfit->GetEquippedItemCount()) : nlohmann::json(nullptr);
+  nlohmann::json at = nullptr;
+  if (CustomCharacterController* c = CustomCharacterController::Instance())
+    if (Transform* t = c->CharacterTransform()) at = {{"x", t->Position().x}, {"z", t->Position().z}};
+  s["position"] = at;
+  return s;
+}
+
+}  // namespace sk

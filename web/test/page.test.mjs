@@ -1,0 +1,115 @@
+// The browser build (make web) in the system's chromium, headless, as a phone with touch: it loads without
+// an error, draws, starts with a tap, follows a drag, keeps a won level across a reload and holds the game
+// while its tab is hidden. Each test has a browser profile of its own, so saved progress never leaks.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { decodePng } from './png.mjs';
+import { launch, load, phone, sleep, startServer, state, until } from './harness.mjs';
+
+let server;
+
+before(async () => { server = await startServer(); });
+after(() => server?.stop());
+
+async function openGame(t, query = '') {
+  const game = await launch(phone);
+  t.after(game.close);
+  await load(game, server.address, query);
+  return game;
+}
+
+async function tapToStart(game) {
+  await until(game, 'the start page', (s) => s.page === 'WaitingForInput', 20000);
+  await game.page.touchscreen.tap(phone.width / 2, phone.height * 0.7);
+  return until(game, 'play after a tap', (s) => s.page === 'Gameplay', 5000);
+}
+
+// She follows a finger that moves `dx` CSS pixels across the screen.
+async function drag(game, dx) {
+  const y = phone.height * 0.7;
+  let x = phone.width / 2;
+  await game.page.touchscreen.touchStart(x, y);
+  for (let i = 0; i < 10; i++) {
+    x += dx / 10;
+    await game.page.touchscreen.touchMove(x, y);
+    await sleep(60);
+  }
+  await sleep(300);
+  await game.page.touchscreen.touchEnd();
+}
+
+test('the page loads with no error and draws the beach', async (t) => {
+  const game = await openGame(t);
+  await sleep(1000);
+  const s = await state(game);
+  assert.equal(s.page, 'WaitingForInput');
+  assert.equal(s.level, 1);
+  const canvas = await game.page.evaluate(() => [document.getElementById('canvas').width,
+    document.getElementById('canvas').height]);
+  assert.deepEqual(canvas, [phone.width * phone.deviceScaleFactor, phone.height * phone.deviceScaleFactor]);
+  const shot = decodePng(Buffer.from(await game.page.screenshot({ type: 'png' })));
+  const colours = new Set();
+  let sum = 0, squares = 0, n = 0;
+  for (let i = 0; i < shot.pixels.length; i += shot.channels * 97) {
+    const [r, g, b] = shot.pixels.subarray(i, i + 3);
+    colours.add((r << 16) | (g << 8) | b);
+    const luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    sum += luma;
+    squares += luma * luma;
+    n++;
+  }
+  const spread = Math.sqrt(squares / n - (sum / n) ** 2);
+  assert.ok(colours.size > 200, `the picture has only ${colours.size} colours`);
+  assert.ok(spread > 10, `the picture's brightness hardly varies (${spread.toFixed(1)})`);
+  assert.deepEqual(game.errors, []);
+});
+
+test('a tap starts play and a drag moves her across the beach', async (t) => {
+  const game = await openGame(t);
+  const playing = await tapToStart(game);
+  assert.ok(Math.abs(playing.position.x) < 0.01, `she starts in the middle, not at ${playing.position.x}`);
+  await drag(game, -150);
+  const left = await state(game);
+  assert.ok(left.position.x < -1, `a drag to the left took her to x ${left.position.x}`);
+  await drag(game, 250);
+  const right = await state(game);
+  assert.ok(right.position.x > left.position.x + 1, `a drag to the right took her from ${left.position.x} to ${right.position.x}`);
+  assert.ok(right.position.z > playing.position.z, 'she walks on');
+  assert.deepEqual(game.errors, []);
+});
+
+test('a hidden tab holds the game and its return lets it go', async (t) => {
+  const game = await openGame(t);
+  await tapToStart(game);
+  await sleep(500);
+  const other = await game.browser.newPage();
+  await other.bringToFront();
+  const held = await until(game, 'the game held while hidden', (s) => s.away && s.paused, 5000);
+  await sleep(1500);
+  const still = await state(game);
+  assert.equal(still.progress, held.progress, 'the level went on while the tab was hidden');
+  assert.equal(still.position.z, held.position.z);
+  await game.page.bringToFront();
+  await until(game, 'the page back', (s) => !s.away, 5000);
+  // The page the game shows on its return may wait for a tap.
+  const back = await state(game);
+  if (back.paused) await game.page.touchscreen.tap(phone.width / 2, phone.height * 0.7);
+  await until(game, 'play going on again', (s) => s.progress > held.progress, 5000);
+  assert.deepEqual(game.errors, []);
+});
+
+test('a won level is kept: a reload starts at the next one', async (t) => {
+  // The built-in player (?autoplay) plays the first level through.
+  const game = await openGame(t, '?autoplay');
+  await until(game, 'the first level won', (s) => s.level === 2, 120000);
+  // Written back with the frame that changed it; a second lets the store's batch be certain.
+  await sleep(1000);
+  const saved = await game.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('sunkiss:')));
+  assert.ok(saved.length > 0, 'nothing of the game is in the page\'s local storage');
+  await load(game, server.address);
+  await sleep(500);
+  const s = await state(game);
+  assert.equal(s.level, 2, 'the reload did not start at the level won');
+  assert.equal(s.page, 'WaitingForInput');
+  assert.deepEqual(game.errors, []);
+});
