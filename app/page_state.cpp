@@ -9,6 +9,7 @@
 #include "game/player/custom_character_controller.h"
 #include "game/player/player_controller.h"
 #include "engine/core/engine.h"
+#include "ui/pause_menu.h"
 
 namespace sk {
 
@@ -29,6 +30,11 @@ nlohmann::json PageStateReader::Read(const PageClock& clock) {
   if (CustomCharacterController* c = CustomCharacterController::Instance())
     if (Transform* t = c->CharacterTransform()) at = {{"x", t->Position().x}, {"z", t->Position().z}};
   s["position"] = at;
+  const PauseMenu* menu = PauseMenu::Instance();
+  s["menu"] = !menu ? nlohmann::json(nullptr)
+              : menu->SettingsOpen() ? nlohmann::json("Settings")
+              : menu->IsPaused() ? nlohmann::json("Pause")
+                                 : nlohmann::json(nullptr);
   return s;
 }
 

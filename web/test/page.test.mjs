@@ -18,6 +18,9 @@ async function openGame(t, query = '') {
   return game;
 }
 
+// The pause page's RESUME button, as a share of the screen's height from the top.
+const resumeButtonY = 0.434;
+
 async function tapToStart(game) {
   await until(game, 'the start page', (s) => s.page === 'WaitingForInput', 20000);
   await game.page.touchscreen.tap(phone.width / 2, phone.height * 0.7);
@@ -78,7 +81,7 @@ test('a tap starts play and a drag moves her across the beach', async (t) => {
   assert.deepEqual(game.errors, []);
 });
 
-test('a hidden tab holds the game and its return lets it go', async (t) => {
+test('a hidden tab holds the game; back on it, the pause page waits for a tap on RESUME', async (t) => {
   const game = await openGame(t);
   await tapToStart(game);
   await sleep(500);
@@ -90,11 +93,23 @@ test('a hidden tab holds the game and its return lets it go', async (t) => {
   assert.equal(still.progress, held.progress, 'the level went on while the tab was hidden');
   assert.equal(still.position.z, held.position.z);
   await game.page.bringToFront();
-  await until(game, 'the page back', (s) => !s.away, 5000);
-  // The page the game shows on its return may wait for a tap.
-  const back = await state(game);
-  if (back.paused) await game.page.touchscreen.tap(phone.width / 2, phone.height * 0.7);
-  await until(game, 'play going on again', (s) => s.progress > held.progress, 5000);
+  const back = await until(game, 'the page back', (s) => !s.away, 5000);
+  assert.equal(back.menu, 'Pause', 'the pause page is not up after the tab came back');
+  await sleep(500);
+  assert.equal((await state(game)).progress, held.progress, 'the game went on before the player resumed');
+  await game.page.touchscreen.tap(phone.width / 2, phone.height * resumeButtonY);
+  await until(game, 'play going on after RESUME', (s) => !s.paused && s.progress > held.progress, 5000);
+  assert.deepEqual(game.errors, []);
+});
+
+test('the browser\'s back button pauses play and, on the pause page, resumes it', async (t) => {
+  const game = await openGame(t);
+  await tapToStart(game);
+  await game.page.goBack();
+  await until(game, 'the pause page after back', (s) => s.menu === 'Pause' && s.paused, 5000);
+  assert.ok(game.page.url().startsWith(server.address), `back left the page for ${game.page.url()}`);
+  await game.page.goBack();
+  await until(game, 'play again after a second back', (s) => s.menu === null && !s.paused, 5000);
   assert.deepEqual(game.errors, []);
 });
 
