@@ -9,12 +9,7 @@ namespace sk {
 SK_REGISTER_COMPONENT(AnalyticsManager)
 
 void AnalyticsManager::OnCreate() {
-  if (AnalyticsManager* existing = instance_.Get(); existing && existing != this) {
-    Destroy(&GetObject());
-    return;
-  }
-  instance_ = this;
-  KeepAcrossLoads(&GetObject());
+  if (!PersistentSingleton<AnalyticsManager>::Claim(*this)) return;
 }
 
 void AnalyticsManager::AnalyticsSendGameStart() {

@@ -2,10 +2,11 @@
 // application, and a progression event at every level start, completion and failure, named "level_N" with
 // the 1-based level number. Every event sent is followed by one log line opening with "*** Analytics -> ".
 // The analytics service must be initialised first (the analytics start-up service does it). One per run,
-// kept across scene loads; a second manager removes its own object at the end of the frame.
+// kept across scene loads (engine/core/persistent_singleton.h says what becomes of a second one).
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/persistent_singleton.h"
 #include "engine/services/analytics_client.h"
 
 #include <string>
@@ -16,7 +17,7 @@ class AnalyticsManager final : public Behaviour {
   SK_COMPONENT(AnalyticsManager)
  public:
   // The surviving manager, or null before the start-up made one.
-  static AnalyticsManager* Instance() { return instance_.Get(); }
+  static AnalyticsManager* Instance() { return PersistentSingleton<AnalyticsManager>::Get(); }
 
   void AnalyticsSendGameStart();
   // levelIndex is the 0-based level counter.
@@ -41,7 +42,6 @@ class AnalyticsManager final : public Behaviour {
 
   std::string _debugPrefix = "*** Analytics -> ";
   static inline bool _gameStartCalled = false;
-  static inline Ref<AnalyticsManager> instance_;
   static inline AnalyticsClient* client_ = nullptr;
 };
 

@@ -3,14 +3,11 @@
 #include "app_core/audio/audio_container_extensions.h"
 #include "app_core/time/time_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/persistent_singleton.h"
 #include "engine/core/log.h"
 
 namespace sk {
 namespace {
-Ref<AudioGroupManager>& InstanceRef() {
-  static Ref<AudioGroupManager> r;
-  return r;
-}
 
 template <class Key>
 IAudioStream* FirstOf(const std::vector<std::unique_ptr<AudioGroup>>& groups, const Key& key, bool byClip) {
@@ -38,16 +35,10 @@ std::vector<IAudioStream*> AllOf(const std::vector<std::unique_ptr<AudioGroup>>&
 
 SK_REGISTER_COMPONENT(AudioGroupManager)
 
-IAudioGroupManager* AudioGroupManager::Instance() { return InstanceRef().Get(); }
+IAudioGroupManager* AudioGroupManager::Instance() { return PersistentSingleton<AudioGroupManager>::Get(); }
 
 void AudioGroupManager::OnCreate() {
-  if (InstanceRef()) {
-    GetObject().SetActive(false);
-    Destroy(&GetObject());
-    return;
-  }
-  InstanceRef() = this;
-  KeepAcrossLoads(&GetObject());
+  if (!PersistentSingleton<AudioGroupManager>::Claim(*this)) return;
   _musicGroup = GetGroup(Constants::MusicGroupID);
   _defaultGroup = GetGroup(Constants::DefaultGroupID);
   if (ITimeManager* time = TimeManager::Instance()) {

@@ -4,24 +4,18 @@
 #include "app_core/audio/audio_group_manager.h"
 #include "app_core/data/data_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/persistent_singleton.h"
 #include "engine/core/log.h"
 
 namespace sk {
-namespace {
-Ref<AudioSettingsManager>& InstanceRef() {
-  static Ref<AudioSettingsManager> r;
-  return r;
-}
-}  // namespace
-
 SK_REGISTER_COMPONENT(AudioSettingsManager)
 
-IAudioSettingsManager* AudioSettingsManager::Instance() { return InstanceRef().Get(); }
+IAudioSettingsManager* AudioSettingsManager::Instance() { return PersistentSingleton<AudioSettingsManager>::Get(); }
 
 AudioSettingsManager* AudioSettingsManager::Live() { return InstanceRef().Get(); }
 
 AudioSettingsLayer* AudioSettingsManager::GlobalLayer() {
-  AudioSettingsManager* m = InstanceRef().Get();
+  AudioSettingsManager* m = PersistentSingleton<AudioSettingsManager>::Get();
   return m ? &m->_settings : nullptr;
 }
 
@@ -37,12 +31,7 @@ DataContainer* AudioSettingsManager::Data() {
 }
 
 void AudioSettingsManager::OnCreate() {
-  if (InstanceRef()) {
-    Destroy(&GetObject());
-    return;
-  }
-  InstanceRef() = this;
-  KeepAcrossLoads(&GetObject());
+  if (!PersistentSingleton<AudioSettingsManager>::Claim(*this)) return;
 
   IAudioGroupManager* groups = AudioGroupManager::Instance();
   IAudioGroup* music = groups ? groups->MusicGroup() : nullptr;

@@ -2,33 +2,22 @@
 
 #include "app_core/pools/pool.h"
 #include "engine/core/engine.h"
+#include "engine/core/persistent_singleton.h"
 #include "engine/core/log.h"
 
 #include <limits>
 
 namespace sk {
-namespace {
-Ref<AudioStreamManager>& InstanceRef() {
-  static Ref<AudioStreamManager> r;
-  return r;
-}
-}  // namespace
-
 SK_REGISTER_COMPONENT(AudioStreamManager)
 
-IAudioStreamManager* AudioStreamManager::Instance() { return InstanceRef().Get(); }
+IAudioStreamManager* AudioStreamManager::Instance() { return PersistentSingleton<AudioStreamManager>::Get(); }
 
 AudioStreamManager::~AudioStreamManager() = default;
 
 Pool* AudioStreamManager::StreamPool() const { return _audioStreamPool.Get(); }
 
 void AudioStreamManager::OnCreate() {
-  if (InstanceRef()) {
-    Destroy(&GetObject());
-    return;
-  }
-  InstanceRef() = this;
-  KeepAcrossLoads(&GetObject());
+  if (!PersistentSingleton<AudioStreamManager>::Claim(*this)) return;
 
   prefab_ = SceneObject::CreateDetached("AudioStream_Prefab");
   auto* source = prefab_->AddComponent<SoundSource>();

@@ -10,14 +10,7 @@ namespace sk {
 SK_REGISTER_COMPONENT(DataManager)
 
 void DataManager::OnCreate() {
-  // A destroyed manager counts as absent: its managers are gone with it, so a later one must be able to
-  // take its place rather than leave the game without a store.
-  if (DataManager* existing = instance_.Get(); existing && existing != this) {
-    Destroy(&GetObject());
-    return;
-  }
-  instance_ = this;
-  KeepAcrossLoads(&GetObject());
+  if (!PersistentSingleton<DataManager>::Claim(*this)) return;
   const AppCoreSettings& settings = AppCoreSettings::Instance();
   Build(settings.GetPrefsKeys(), settings.encryptedPrefs);
 }

@@ -1,6 +1,6 @@
 // The persistent owner of the preference managers: the plain one, the hash-protected one, the typed
-// DataContainer the game uses, and the registry of which manager each configured key belongs to. One per run;
-// a second manager destroys its own object and changes nothing. Its creation builds everything from the
+// DataContainer the game uses, and the registry of which manager each configured key belongs to. One per run
+// (engine/core/persistent_singleton.h); a second manager changes nothing. Its creation builds everything from the
 // settings in use (AppCoreSettings::Instance()), however it was made; created after the JsonManager, whose
 // converter both managers share.
 #pragma once
@@ -10,6 +10,7 @@
 #include "app_core/data/editor_prefs_key.h"
 #include "app_core/data/encrypted_prefs.h"
 #include "engine/core/component.h"
+#include "engine/core/persistent_singleton.h"
 
 #include <map>
 #include <memory>
@@ -30,7 +31,7 @@ class DataManager final : public Behaviour, public IDataManager {
 
  public:
   // Null until a manager is created, and again once it is destroyed.
-  static IDataManager* Instance() { return instance_.Get(); }
+  static IDataManager* Instance() { return PersistentSingleton<DataManager>::Get(); }
 
   // False on a second manager, which builds nothing.
   bool IsConfigured() const { return defaultPrefsManager_ != nullptr; }
@@ -59,7 +60,6 @@ class DataManager final : public Behaviour, public IDataManager {
   std::unique_ptr<EncryptedPrefs> encryptedPrefsManager_;
   std::unique_ptr<DefaultPrefsManager> defaultPrefsManager_;
   std::unique_ptr<DataContainer> dataContainer_;
-  static inline Ref<DataManager> instance_;
 };
 
 }  // namespace sk

@@ -9,13 +9,7 @@ namespace sk {
 SK_REGISTER_COMPONENT(JsonManager)
 
 void JsonManager::OnCreate() {
-  // A destroyed manager counts as absent, so a later one can take its place.
-  if (JsonManager* existing = instance_.Get(); existing && existing != this) {
-    Destroy(&GetObject());
-    return;
-  }
-  instance_ = this;
-  KeepAcrossLoads(&GetObject());
+  if (!PersistentSingleton<JsonManager>::Claim(*this)) return;
   JsonClient* jsonClient = AppCoreSettings::Instance().jsonClient.Get();
   if (!jsonClient) {
     Log::Warning("JsonManager: the settings name no JSON client; using an EngineJsonClient");

@@ -1,10 +1,11 @@
-// The persistent holder of the JSON converter in use, shared by the preference managers. One per run: a
-// second manager destroys its own object. At its creation it takes the converter named by the settings in
+// The persistent holder of the JSON converter in use, shared by the preference managers. One per run
+// (engine/core/persistent_singleton.h). At its creation it takes the converter named by the settings in
 // use (AppCoreSettings::Instance(), `jsonClient`: that component itself), however it was made.
 #pragma once
 
 #include "app_core/data/json_client.h"
 #include "engine/core/component.h"
+#include "engine/core/persistent_singleton.h"
 
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ class JsonManager final : public Behaviour {
   SK_COMPONENT(JsonManager)
 
  public:
-  static JsonManager* Instance() { return instance_.Get(); }
+  static JsonManager* Instance() { return PersistentSingleton<JsonManager>::Get(); }
 
   JsonClient* GetJsonClient() const { return _jsonClient.Get(); }
 
@@ -37,7 +38,6 @@ class JsonManager final : public Behaviour {
   const JsonClient& Client() const;
 
   Ref<JsonClient> _jsonClient;
-  static inline Ref<JsonManager> instance_;
 };
 
 }  // namespace sk

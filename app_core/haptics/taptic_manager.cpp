@@ -14,13 +14,7 @@ SK_REGISTER_COMPONENT(TapticManager)
 SK_REGISTER_COMPONENT(TapticButton)
 
 void TapticManager::OnCreate() {
-  if (TapticManager* existing = instance_.Get(); existing && existing != this) {
-    GetObject().SetActive(false);
-    Destroy(&GetObject());
-    return;
-  }
-  instance_ = this;
-  KeepAcrossLoads(&GetObject());
+  if (!PersistentSingleton<TapticManager>::Claim(*this)) return;
   _tapticClient = AppCoreSettings::Instance().tapticClient.Get();
 }
 

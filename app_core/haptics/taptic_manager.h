@@ -1,11 +1,12 @@
 // The one way to ask for haptic feedback: forwards a kind to the back-end the settings name, as long as
-// the settings' `tapticEnabled` and the player's stored vibration switch are on at the moment of the call. The back-end is taken once, at creation.
-// One per run, kept across scene loads; a second manager deactivates its object and removes it at the end
-// of the frame.
+// the settings' `tapticEnabled` and the player's stored vibration switch are on at the moment of the call.
+// The back-end is taken once, at creation. One per run, kept across scene loads
+// (engine/core/persistent_singleton.h).
 #pragma once
 
 #include "app_core/settings/taptic_client.h"
 #include "engine/core/component.h"
+#include "engine/core/persistent_singleton.h"
 #include "engine/core/event.h"
 
 namespace sk {
@@ -14,7 +15,7 @@ class TapticManager final : public Behaviour {
   SK_COMPONENT(TapticManager)
  public:
   // The live manager, or null.
-  static TapticManager* Instance() { return instance_.Get(); }
+  static TapticManager* Instance() { return PersistentSingleton<TapticManager>::Get(); }
 
   void Call(TapticType tapticType);
   TapticClient* GetTapticClient() const { return _tapticClient.Get(); }
@@ -23,7 +24,6 @@ class TapticManager final : public Behaviour {
 
  private:
   Ref<TapticClient> _tapticClient;
-  static inline Ref<TapticManager> instance_;
 };
 
 // On a control: a tap on the UiButton or UiTapArea of the same object plays `_tapticType`. Scenes may also

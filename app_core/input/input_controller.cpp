@@ -1,6 +1,7 @@
 #include "app_core/input/input_controller.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/persistent_singleton.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 
@@ -8,10 +9,6 @@
 
 namespace sk {
 namespace {
-Ref<InputController>& InstanceRef() {
-  static Ref<InputController> r;
-  return r;
-}
 glm::vec2 PointerNow() {
   Engine* e = Engine::CurrentOrNull();
   return e ? e->GetInput().PointerPosition() : glm::vec2(0);
@@ -43,17 +40,12 @@ glm::vec2 MouseData::Position() const { return PointerNow(); }
 float MouseData::TouchDurationScaled() const { return Time::GameTime() - _touchTimeScaled; }
 float MouseData::TouchDurationUnscaled() const { return Time::RealTime() - _touchTimeUnscaled; }
 
-IInputController* InputController::Instance() { return InstanceRef().Get(); }
+IInputController* InputController::Instance() { return PersistentSingleton<InputController>::Get(); }
 
 void InputController::OnCreate() {
-  if (!InstanceRef() || InstanceRef().Get() == this) {
-    InstanceRef() = this;
-    KeepAcrossLoads(&GetObject());
-    // The engine's input view reports only the primary pointer, so there is no multi-touch to switch off.
-    _mouseData = MouseData::GetDefaultFromUpdate();
-    return;
-  }
-  DestroyNow(&GetObject());
+  if (!PersistentSingleton<InputController>::Claim(*this)) return;
+  // The engine's input view reports only the primary pointer, so there is no multi-touch to switch off.
+  _mouseData = MouseData::GetDefaultFromUpdate();
 }
 
 void InputController::OnFrame() {

@@ -11,13 +11,7 @@ namespace sk {
 SK_REGISTER_COMPONENT(NetworkManager)
 
 void NetworkManager::OnCreate() {
-  if (NetworkManager* existing = instance_.Get(); existing && existing != this) {
-    GetObject().SetActive(false);
-    Destroy(&GetObject());
-    return;
-  }
-  instance_ = this;
-  KeepAcrossLoads(&GetObject());
+  if (!PersistentSingleton<NetworkManager>::Claim(*this)) return;
   StartRoutine(ProbeRoutine(Checked(AppCoreSettings::Instance().networkProbe)));
 }
 

@@ -1,12 +1,13 @@
 // The connectivity monitor: a yes/no answer to "is the internet reachable", from probing one host (the
 // settings' `networkProbe`) for the whole run, a probe cycle about once a second of game time, and an
 // announcement of every change. The answer starts at false. Neither the name lookup nor the echo blocks a
-// frame: both run off the main thread and are polled once a frame. One per run, kept across scene loads; a
-// second monitor deactivates and removes its own object and probes nothing.
+// frame: both run off the main thread and are polled once a frame. One per run, kept across scene loads
+// (engine/core/persistent_singleton.h); a second monitor probes nothing.
 #pragma once
 
 #include "app_core/settings/network_probe_settings.h"
 #include "engine/core/component.h"
+#include "engine/core/persistent_singleton.h"
 #include "engine/core/event.h"
 
 namespace sk {
@@ -15,7 +16,7 @@ class NetworkManager final : public Behaviour {
   SK_COMPONENT(NetworkManager)
  public:
   // The live monitor, or null.
-  static NetworkManager* Instance() { return instance_.Get(); }
+  static NetworkManager* Instance() { return PersistentSingleton<NetworkManager>::Get(); }
 
   // The last answer; false until a probe has succeeded.
   bool HasConnection() const { return _hasConnection; }
@@ -36,7 +37,6 @@ class NetworkManager final : public Behaviour {
 
   bool _hasConnection = false;
   int cycles_ = 0;
-  static inline Ref<NetworkManager> instance_;
 };
 
 }  // namespace sk

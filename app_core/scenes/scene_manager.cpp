@@ -1,18 +1,12 @@
 #include "app_core/scenes/scene_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/persistent_singleton.h"
 #include "engine/core/log.h"
 
 #include <stdexcept>
 
 namespace sk {
-namespace {
-Ref<SceneManager>& InstanceRef() {
-  static Ref<SceneManager> r;
-  return r;
-}
-}  // namespace
-
 SK_REGISTER_COMPONENT(SceneManager)
 
 std::optional<SceneName> ParseSceneName(std::string_view text) {
@@ -26,15 +20,10 @@ const char* SceneNameText(SceneName name) {
   return n ? n : "?";
 }
 
-ISceneManager* SceneManager::Instance() { return InstanceRef().Get(); }
+ISceneManager* SceneManager::Instance() { return PersistentSingleton<SceneManager>::Get(); }
 
 void SceneManager::OnCreate() {
-  if (!InstanceRef() || InstanceRef().Get() == this) {
-    InstanceRef() = this;
-    KeepAcrossLoads(&GetObject());
-    return;
-  }
-  DestroyNow(&GetObject());
+  PersistentSingleton<SceneManager>::Claim(*this);
 }
 
 SceneName SceneManager::CurrentScene() const {

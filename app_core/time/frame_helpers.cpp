@@ -1,27 +1,15 @@
 #include "app_core/time/frame_helpers.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/persistent_singleton.h"
 
 namespace sk {
-namespace {
-Ref<FrameHelpers>& InstanceRef() {
-  static Ref<FrameHelpers> r;
-  return r;
-}
-}  // namespace
-
 SK_REGISTER_COMPONENT(FrameHelpers)
 
-FrameHelpers* FrameHelpers::Instance() { return InstanceRef().Get(); }
+FrameHelpers* FrameHelpers::Instance() { return PersistentSingleton<FrameHelpers>::Get(); }
 
 void FrameHelpers::OnCreate() {
-  if (InstanceRef()) {
-    GetObject().SetActive(false);
-    Destroy(&GetObject());
-    return;
-  }
-  InstanceRef() = this;
-  KeepAcrossLoads(&GetObject());
+  if (!PersistentSingleton<FrameHelpers>::Claim(*this)) return;
 }
 
 }  // namespace sk

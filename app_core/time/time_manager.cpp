@@ -1,27 +1,16 @@
 #include "app_core/time/time_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/persistent_singleton.h"
 #include "engine/core/time.h"
 
 namespace sk {
-namespace {
-Ref<TimeManager>& InstanceRef() {
-  static Ref<TimeManager> r;
-  return r;
-}
-}  // namespace
-
 SK_REGISTER_COMPONENT(TimeManager)
 
-ITimeManager* TimeManager::Instance() { return InstanceRef().Get(); }
+ITimeManager* TimeManager::Instance() { return PersistentSingleton<TimeManager>::Get(); }
 
 void TimeManager::OnCreate() {
-  if (InstanceRef()) {
-    DestroyNow(&GetObject());
-    return;
-  }
-  InstanceRef() = this;
-  KeepAcrossLoads(&GetObject());
+  if (!PersistentSingleton<TimeManager>::Claim(*this)) return;
   _lastTimeScale = Time::TimeScale();
   _isPaused = _lastTimeScale == 0.f;
 }

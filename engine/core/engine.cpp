@@ -4,6 +4,8 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 
 namespace sk {
 namespace {
@@ -220,6 +222,27 @@ EngineSystem& Engine::AddSystem(const std::type_info& type, std::unique_ptr<Engi
   EngineSystem& ref = *system;
   impl_->systems_.push_back({&type, std::move(system)});
   return ref;
+}
+
+std::string Engine::ValidateSystems() const {
+  std::string out;
+  for (const auto& s : impl_->systems_) {
+    const std::string report = s.system->Validate();
+    if (report.empty()) continue;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(s.type->name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : s.type->name();
+    std::free(demangled);
+    if (name.rfind("sk::", 0) == 0) name.erase(0, 4);
+    size_t begin = 0;
+    while (begin < report.size()) {
+      size_t end = report.find('\n', begin);
+      if (end == std::string::npos) end = report.size();
+      out += name + ": " + report.substr(begin, end - begin) + "\n";
+      begin = end + 1;
+    }
+  }
+  return out;
 }
 
 EngineSystem* Engine::FindSystem(const std::type_info& type) const {

@@ -47,6 +47,9 @@ enum class FrameStage {
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  // Empty when the system's own structures are sound; else what is wrong, one line per fault. Engine::Validate
+  // asks every system made so far.
+  virtual std::string Validate() const { return {}; }
 };
 
 class InputState;
@@ -140,7 +143,8 @@ class Engine {
   // ---- facts, for tests and soak checks ----
   size_t LiveObjectCount() const;
   // Empty when the object trees are sound: every object of a loaded scene is alive, reached once, names its
-  // parent and scene, and owns the components it lists; else what is wrong, one line per fault.
+  // parent and scene, and owns the components it lists; so are the routines and every system made so far
+  // (each of whose lines opens with the system's name); else what is wrong, one line per fault.
   std::string Validate();
   size_t BehaviourCount() const;
 
@@ -155,6 +159,7 @@ class Engine {
   void Reparent(SceneObject& o, SceneObject* newParent, size_t index);
 
   EngineSystem* FindSystem(const std::type_info& type) const;
+  std::string ValidateSystems() const;
   EngineSystem& AddSystem(const std::type_info& type, std::unique_ptr<EngineSystem> system);
   void RunHooks(FrameStage stage);
   void AttachTree(SceneObject& root, Scene* scene);

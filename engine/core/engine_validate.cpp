@@ -31,6 +31,7 @@ std::string Engine::Validate() {
     for (const auto& root : scene->Roots())
       if (root) visit(visit, *root, nullptr, scene);
   out += Routines().Validate();
+  out += ValidateSystems();
   return out;
 }
 

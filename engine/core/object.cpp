@@ -1,16 +1,14 @@
 #include "engine/core/object.h"
 
 namespace sk {
-namespace {
-std::vector<uint32_t>& FreeList() {
+std::vector<uint32_t>& HandleTable::FreeList() {
   static std::vector<uint32_t> f;
   return f;
 }
-size_t& Live() {
+size_t& HandleTable::Live() {
   static size_t n = 0;
   return n;
 }
-}  // namespace
 
 std::vector<HandleTable::Slot>& HandleTable::Slots() {
   static std::vector<Slot> s(1);  // slot 0 stays empty
@@ -49,7 +47,7 @@ size_t HandleTable::LiveCount() { return Live(); }
 std::string HandleTable::Validate() {
   const auto& s = Slots();
   std::string out;
-  auto fault = [&](const std::string& what) { out += what + "\n"; };
+  auto fault = [&](const std::string& what) { out += "handle table: " + what + "\n"; };
   if (s.empty() || s[0].object) fault("slot 0 is not empty");
   std::vector<bool> free(s.size(), false);
   for (uint32_t index : FreeList()) {

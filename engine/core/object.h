@@ -11,6 +11,9 @@
 namespace sk {
 
 class Object;
+namespace detail {
+struct FaultInjection;
+}
 
 struct ObjectHandle {
   uint32_t index = 0;  // 0 is never a live slot
@@ -40,6 +43,9 @@ class HandleTable {
     uint32_t generation = 1;
   };
   static std::vector<Slot>& Slots();
+  static std::vector<uint32_t>& FreeList();
+  static size_t& Live();
+  friend struct detail::FaultInjection;  // the checks' tests break the structure on purpose
 };
 
 class Object {

@@ -19,6 +19,9 @@ namespace sk {
 
 class Behaviour;
 struct RoutineTask;
+namespace detail {
+struct FaultInjection;
+}
 
 enum class RoutineWaitKind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, Until };
 
@@ -164,6 +167,7 @@ class RoutineScheduler {
   static RoutineScheduler* Current();
 
  private:
+  friend struct detail::FaultInjection;  // the checks' tests break the structure on purpose
   void Resume(RoutineTask& task);
   void Destroy(RoutineTask& task);
   void Compact();

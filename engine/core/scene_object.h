@@ -15,6 +15,9 @@
 namespace sk {
 
 class Scene;
+namespace detail {
+struct FaultInjection;
+}
 
 class SceneObject final : public Object {
  public:
@@ -100,6 +103,7 @@ class SceneObject final : public Object {
   friend class Engine;
   friend class Transform;
   friend class Scene;
+  friend struct detail::FaultInjection;  // the checks' tests break the structure on purpose
   explicit SceneObject(std::string name);
   // A detached tree counts as active for searches by its own flags, so builders can look things up.
   bool IsActiveForSearch() const { return scene_ ? activeInHierarchy_ : activeSelf_; }

@@ -83,7 +83,7 @@ class PhysicsWorld final : public EngineSystem {
   // Broad-phase cell edge in metres (4 by default); false, with an error line, for a non-positive size.
   bool SetCellSize(float size);
   // Empty when the world's tables agree with each other; otherwise what is wrong, for tests.
-  std::string Validate() const;
+  std::string Validate() const override;
 
   // ---- for colliders, bodies and the character mover ----
   void Add(Collider& collider);

@@ -943,4 +943,120 @@ Tween& Tween::PlaceCallback(float at, InlineFn<void()> fn) {
   return *this;
 }
 
+// ---- checks ----
+
+std::string TweenManager::Validate() const {
+  std::string out;
+  auto fault = [&](const std::string& what) { out += what + "\n"; };
+  auto name = [](uint32_t i) { return "tween record " + std::to_string(i); };
+  if (slotCount_ < 1 || slotCount_ > chunks_.size() * kChunkSize + (chunks_.empty() ? 1 : 0))
+    fault("the record count " + std::to_string(slotCount_) + " does not fit the record storage");
+  if (nodeCount_ < 1 || nodeCount_ > nodeChunks_.size() * kChunkSize + (nodeChunks_.empty() ? 1 : 0))
+    fault("the callback count " + std::to_string(nodeCount_) + " does not fit the callback storage");
+  if (!out.empty()) return out;  // nothing below could be read safely
+  const uint32_t slots = slotCount_;
+  if (slots > 1 && (Rec(0).flags & detail::kFlagAlive)) fault("record slot 0 holds a tween");
+  auto inRange = [&](uint32_t i) { return i >= 1 && i < slots; };
+
+  // Where each record is held: the free list, a list of top-level tweens, a sequence.
+  std::vector<uint8_t> freeSeen(slots, 0), listSeen(slots, 0);
+  for (uint32_t i : freeSlots_) {
+    if (!inRange(i)) {
+      fault("the free records name slot " + std::to_string(i) + ", outside the records");
+      continue;
+    }
+    if (freeSeen[i]++) fault("the free records name " + name(i) + " twice");
+    const TweenRecord& r = Rec(i);
+    if (r.flags & detail::kFlagAlive) fault(name(i) + " is free and playing");
+    if (r.list != 0 || r.parent != 0 || r.firstChild != 0 || r.firstCallback != 0)
+      fault(name(i) + " is free and still linked (list, sequence, children or callbacks)");
+  }
+  for (int li = 0; li < 2; ++li) {
+    const char* listName = li == 0 ? "the scaled list" : "the unscaled list";
+    for (uint32_t i : lists_[li]) {
+      if (!inRange(i)) {
+        fault(std::string(listName) + " names slot " + std::to_string(i) + ", outside the records");
+        continue;
+      }
+      if (listSeen[i]++) fault(name(i) + " is listed twice");
+      if (Rec(i).list != li + 1) fault(std::string(listName) + " holds " + name(i) + ", which names another list");
+      if (freeSeen[i]) fault(name(i) + " is free and listed");
+    }
+  }
+  size_t alive = 0;
+  for (uint32_t i = 1; i < slots; ++i) {
+    const TweenRecord& r = Rec(i);
+    const bool isAlive = r.flags & detail::kFlagAlive;
+    if (isAlive) ++alive;
+    if (r.list != 0 && !listSeen[i]) fault(name(i) + " names a list that does not hold it");
+    if (r.parent != 0) {
+      if (!inRange(r.parent)) {
+        fault(name(i) + " names sequence slot " + std::to_string(r.parent) + ", outside the records");
+      } else if (Rec(r.parent).kind != TweenKind::Sequence) {
+        fault(name(i) + " names " + name(r.parent) + " as its sequence, which is not one");
+      } else if (isAlive && !(Rec(r.parent).flags & detail::kFlagAlive)) {
+        fault(name(i) + " plays inside ended sequence " + name(r.parent));
+      }
+    }
+    // An ended record waits in a list or in its sequence until it is freed; anywhere else it is lost.
+    if (!freeSeen[i] && r.list == 0 && r.parent == 0)
+      fault(name(i) + (isAlive ? " plays in no list and no sequence, so it never updates"
+                               : " is ended and in no list, no sequence and not free: it is never freed"));
+    if (isAlive && (!(r.duration >= 0.f) || !std::isfinite(r.duration)))
+      fault(name(i) + " has the duration " + std::to_string(r.duration));
+    // A sequence's children, both ways.
+    uint32_t prev = 0, steps = 0;
+    for (uint32_t c = r.firstChild; c != 0; c = Rec(c).nextSibling) {
+      if (!inRange(c)) {
+        fault(name(i) + " lists child slot " + std::to_string(c) + ", outside the records");
+        break;
+      }
+      if (++steps > slots) {
+        fault(name(i) + "'s children run in a circle");
+        break;
+      }
+      if (Rec(c).parent != i) fault(name(i) + " lists child " + name(c) + ", which names another sequence");
+      if (Rec(c).prevSibling != prev) fault(name(c) + " names another previous sibling than the one before it");
+      prev = c;
+    }
+    if (r.lastChild != prev && steps <= slots) fault(name(i) + " names another last child than its list ends with");
+  }
+  if (alive != active_)
+    fault(std::to_string(alive) + " tweens play but the active count is " + std::to_string(active_));
+
+  // Callback nodes: each free or used by one record, once.
+  const uint32_t nodes = nodeCount_;
+  std::vector<uint32_t> usedBy(nodes, 0);
+  std::vector<uint8_t> nodeFree(nodes, 0);
+  for (uint32_t n : freeNodes_) {
+    if (n < 1 || n >= nodes) {
+      fault("the free callbacks name node " + std::to_string(n) + ", outside the callbacks");
+      continue;
+    }
+    if (nodeFree[n]++) fault("the free callbacks name node " + std::to_string(n) + " twice");
+  }
+  for (uint32_t i = 1; i < slots; ++i) {
+    const TweenRecord& r = Rec(i);
+    uint32_t last = 0, steps = 0;
+    for (uint32_t n = r.firstCallback; n != 0; n = Node(n).next) {
+      if (n >= nodes) {
+        fault(name(i) + " lists callback node " + std::to_string(n) + ", outside the callbacks");
+        break;
+      }
+      if (++steps > nodes) {
+        fault(name(i) + "'s callbacks run in a circle");
+        break;
+      }
+      if (usedBy[n]) fault("callback node " + std::to_string(n) + " is used by " + name(usedBy[n]) + " and " + name(i));
+      usedBy[n] = i;
+      if (nodeFree[n]) fault("callback node " + std::to_string(n) + " is free and used by " + name(i));
+      last = n;
+    }
+    if (r.lastCallback != last && steps <= nodes) fault(name(i) + " names another last callback than its list ends with");
+  }
+  for (uint32_t n = 1; n < nodes; ++n)
+    if (!usedBy[n] && !nodeFree[n]) fault("callback node " + std::to_string(n) + " is neither used nor free");
+  return out;
+}
+
 }  // namespace sk

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace sk {
 // The engine's system (Engine::System<TweenManager>()), made on first use and updated from the engine's
 // tween stages (scaled, then unscaled). It goes away with its engine. Records live in fixed chunks that are
 // reused by generation, so steady play allocates nothing.
+namespace detail {
+struct FaultInjection;
+}
+
 class TweenManager final : public EngineSystem {
  public:
   explicit TweenManager(Engine& engine);
@@ -37,12 +42,19 @@ class TweenManager final : public EngineSystem {
   int KillTweensOf(const Object* target, bool complete = false);
   int KillAll(bool complete = false);
 
+  // Empty when the records are sound: each is free, listed or held by its sequence (and only one of the free
+  // or listed ways once), the sequences and their children name each other, the active count matches the
+  // playing records, and each callback node is free or used by one record; else what is wrong, one line per
+  // fault.
+  std::string Validate() const override;
+
   // ---- for the tween makers (engine/tween/tweens.cpp) ----
   // A new record of the kind, playing, with the default ease; null record pointer when the duration is bad.
   std::pair<Tween, detail::TweenRecord*> Create(detail::TweenKind kind, float duration, const char* what);
 
  private:
   friend class Tween;
+  friend struct detail::FaultInjection;  // the checks' tests break records on purpose
   enum class SeekResult { Running, Ended, Gone };
 
   static TweenManager* FromId(uint32_t id);

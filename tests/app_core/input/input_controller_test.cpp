@@ -92,7 +92,9 @@ TEST(InputController, PausedTimeHoldsTheScaledDurationAndASecondControllerGoes) 
   SceneObject* second = engine.CreateObject("InputController");
   Ref<SceneObject> r(second);
   second->AddComponent<InputController>();
-  EXPECT_FALSE(r);
+  EXPECT_FALSE(second->ActiveSelf()) << "switched off at once";
+  engine.Frame(1.0 / 60);
+  EXPECT_FALSE(r) << "gone at the end of the frame";
   EXPECT_EQ(InputController::Instance(), in);
 }
 

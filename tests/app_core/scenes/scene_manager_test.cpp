@@ -83,7 +83,9 @@ TEST_F(SceneManagerTest, ASecondManagerRemovesItself) {
   SceneObject* o = engine.CreateObject("SceneManager");
   Ref<SceneObject> r(o);
   o->AddComponent<SceneManager>();
-  EXPECT_FALSE(r);
+  EXPECT_FALSE(o->ActiveSelf()) << "switched off at once";
+  engine.Frame(1.0 / 60);
+  EXPECT_FALSE(r) << "gone at the end of the frame";
   EXPECT_EQ(SceneManager::Instance(), m);
 }
 

@@ -50,7 +50,9 @@ TEST(TimeManager, StartsPausedAtScaleZeroAndASecondOneRemovesItself) {
   SceneObject* second = engine.CreateObject("TimeManager");
   Ref<SceneObject> secondRef(second);
   second->AddComponent<TimeManager>();
-  EXPECT_FALSE(secondRef) << "destroyed at once";
+  EXPECT_FALSE(second->ActiveSelf()) << "switched off at once";
+  engine.Frame(1.0 / 60);
+  EXPECT_FALSE(secondRef) << "gone at the end of the frame";
   EXPECT_EQ(TimeManager::Instance(), t);
   EXPECT_EQ(static_cast<TimeManager*>(t)->GetObject().GetScene(), &engine.PersistentScene());
 }
