@@ -55,10 +55,11 @@ Routine NetworkManager::ProbeOnce(const NetworkProbeSettings& settings) {
   HostLookup lookup(settings.host);
   while (lookup.Poll() == NetRequestState::Pending) co_await NextFrame();
   if (lookup.State() != NetRequestState::Succeeded) {
-    Log::Error("NetworkManager: cannot resolve '{}': {}", settings.host, lookup.Error());
+    lookupReport_.Failed(settings.host, lookup.Error());
     SetHasConnection(false);
     co_return;
   }
+  lookupReport_.Succeeded(settings.host);
   if (lookup.Addresses().empty()) {
     SetHasConnection(false);
     co_return;

@@ -5,6 +5,7 @@
 // (engine/core/persistent_singleton.h); a second monitor probes nothing.
 #pragma once
 
+#include "app_core/network/lookup_report.h"
 #include "app_core/settings/network_probe_settings.h"
 #include "engine/core/component.h"
 #include "engine/core/persistent_singleton.h"
@@ -37,6 +38,7 @@ class NetworkManager final : public Behaviour {
 
   bool _hasConnection = false;
   int cycles_ = 0;
+  LookupReport lookupReport_;
 };
 
 }  // namespace sk

@@ -1,6 +1,6 @@
 // The connectivity monitor on loopback: a listening port is "online", a closed port or a name that cannot
-// be resolved is "offline"; only changes are announced; a time scale of 0 holds the next cycle; a second
-// monitor removes itself.
+// be resolved is "offline"; only changes are announced, and a lookup failing the same way is said once; a
+// time scale of 0 holds the next cycle; a second monitor removes itself.
 #include "app_core/network/network_manager.h"
 #include "app_core/settings/app_core_settings.h"
 #include "engine/core/engine.h"
@@ -119,7 +119,34 @@ TEST_F(NetworkManagerTest, AnswerAndAnnouncementsByWhatTheProbeFinds) {
     size_t errors = 0;
     for (const LogLine& l : capture.Lines())
       if (l.level == LogLevel::Error && l.text.find("cannot resolve") != std::string::npos) ++errors;
-    EXPECT_EQ(errors >= 3, c.errorLogged) << "a failed lookup is logged in every cycle";
+    EXPECT_EQ(errors, c.errorLogged ? 1u : 0u) << "a lookup failing the same way every cycle is said once";
+  }
+}
+
+TEST(LookupReport, SaysAFailureOnceAndAgainOnlyWhenItChangesOrRecovers) {
+  struct Step {
+    const char* error;  // null: the lookup succeeded
+    const char* said;   // null: nothing
+  };
+  const Step steps[] = {
+      {nullptr, nullptr},
+      {"no network", "cannot resolve 'h': no network"},
+      {"no network", nullptr},
+      {"no network", nullptr},
+      {"no such name", "cannot resolve 'h': no such name"},
+      {nullptr, "'h' resolves again"},
+      {nullptr, nullptr},
+      {"no network", "cannot resolve 'h': no network"},
+  };
+  LookupReport report;
+  int i = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(i++);
+    LogCapture capture;
+    if (s.error) report.Failed("h", s.error);
+    else report.Succeeded("h");
+    ASSERT_EQ(capture.Lines().size(), s.said ? 1u : 0u);
+    if (s.said) EXPECT_NE(capture.Lines()[0].text.find(s.said), std::string::npos) << capture.Lines()[0].text;
   }
 }
 
