@@ -12,7 +12,7 @@ SK_REGISTER_COMPONENT(AudioSettingsManager)
 
 IAudioSettingsManager* AudioSettingsManager::Instance() { return PersistentSingleton<AudioSettingsManager>::Get(); }
 
-AudioSettingsManager* AudioSettingsManager::Live() { return InstanceRef().Get(); }
+AudioSettingsManager* AudioSettingsManager::Live() { return PersistentSingleton<AudioSettingsManager>::Get(); }
 
 AudioSettingsLayer* AudioSettingsManager::GlobalLayer() {
   AudioSettingsManager* m = PersistentSingleton<AudioSettingsManager>::Get();
