@@ -41,17 +41,6 @@ float Crab::HeadingTo(Vec3 from, Vec3 to) {
   return dir.x >= 0.f ? unsigned_ : -unsigned_;
 }
 
-void Crab::Configure(Animator* animator, Collider* trigger, Settings settings) {
-  _animator = animator;
-  _trigger = trigger;
-  _isStatic = settings.isStatic;
-  _moveRange = settings.moveRange;
-  _moveSpeed = settings.moveSpeed;
-  _startRandom = settings.startRandom;
-  _startLeft = settings.startLeft;
-  _impactPoints = std::move(settings.impactPoints);
-}
-
 void Crab::OnStart() {
   _startPos = GetTransform().Position();
   _startRotation = GetTransform().Rotation();

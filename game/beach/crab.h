@@ -45,17 +45,6 @@ class Crab final : public Behaviour {
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  struct Settings {
-    bool isStatic = false;
-    float moveRange = 0;
-    float moveSpeed = 0;
-    bool startRandom = false;
-    bool startLeft = false;
-    std::vector<EquippablePointType> impactPoints;
-  };
-  void Configure(Animator* animator, Collider* trigger, Settings settings);
-
  private:
   void RunLegA();
   void RunLegB();

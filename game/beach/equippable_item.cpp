@@ -11,12 +11,6 @@ namespace sk {
 
 SK_REGISTER_COMPONENT(EquippableItem)
 
-void EquippableItem::Configure(EquippablePointType pointType, Collider* trigger, Animator* animator) {
-  _pointType = pointType;
-  _trigger = trigger;
-  _animator = animator;
-}
-
 void EquippableItem::OnStart() {
   ShowOwnLook();
   gameState_.Follow(this);

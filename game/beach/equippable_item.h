@@ -30,9 +30,6 @@ class EquippableItem final : public Behaviour {
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  void Configure(EquippablePointType pointType, Collider* trigger, Animator* animator);
-
  private:
   void ShowOwnLook();
 

@@ -23,21 +23,6 @@ void Show(const Ref<SceneObject>& object, bool visible) {
 
 }  // namespace
 
-void EquippablePoint::Configure(EquippablePointType pointType, Looks looks) {
-  _pointType = pointType;
-  _impactPs = looks.impactPs;
-  _equipPs = looks.equipPs;
-  _destroyedPs = looks.destroyedPs;
-  _destroyedPs1 = looks.destroyedPs1;
-  _emptyGo = looks.emptyGo;
-  _goodGo = looks.goodGo;
-  _destroyedGo = looks.destroyedGo;
-  _goodGo1 = looks.goodGo1;
-  _destroyedGo1 = looks.destroyedGo1;
-  _goodTexture = std::move(looks.goodTexture);
-  _badTexture = std::move(looks.badTexture);
-}
-
 void EquippablePoint::OnStart() {
   ReportMissingReferences();
   gameState_.Follow(this);

@@ -32,15 +32,6 @@ class EquippablePoint final : public Behaviour {
   void OnStart() override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  struct Looks {
-    Ref<ParticleEffect> impactPs, equipPs, destroyedPs, destroyedPs1;
-    Ref<SceneObject> emptyGo, goodGo, destroyedGo;
-    ReplaceTextureInfo goodTexture, badTexture;
-    Ref<SceneObject> goodGo1, destroyedGo1;
-  };
-  void Configure(EquippablePointType pointType, Looks looks);
-
  private:
   void ReportMissingReferences() const;
 

@@ -11,15 +11,6 @@ namespace sk {
 
 SK_REGISTER_COMPONENT(IceTank)
 
-void IceTank::Configure(Collider* trigger, Animator* animator, ParticleEffect* particleSystem,
-                        float tanDecreaseAmount, float tanDecreaseDuration) {
-  _trigger = trigger;
-  _animator = animator;
-  _particleSystem = particleSystem;
-  _tanDecreaseAmount = tanDecreaseAmount;
-  _tanDecreaseDuration = tanDecreaseDuration;
-}
-
 void IceTank::OnStart() {
   gameState_.Follow(this);
 }

@@ -45,10 +45,6 @@ class IceTank final : public Behaviour {
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  void Configure(Collider* trigger, Animator* animator, ParticleEffect* particleSystem,
-                 float tanDecreaseAmount = 0.1f, float tanDecreaseDuration = 1);
-
  private:
   Ref<Collider> _trigger;
   IceTankType _type = IceTankType::PinaColada;

@@ -21,15 +21,6 @@ namespace {
 constexpr float kLifetime = 10.f;
 }  // namespace
 
-void Litter::Configure(LitterParticle* litterParticle, PhysicsBody* rigidbody,
-                       std::vector<EquippablePointType> damagablePoints, float fallSpeed, float lerpChase) {
-  _litterParticle = litterParticle;
-  _rigidbody = rigidbody;
-  _damagablePoints = std::move(damagablePoints);
-  _fallSpeed = fallSpeed;
-  _lerpChase = lerpChase;
-}
-
 void Litter::OnStart() {
   gameState_.Follow(this);
   if (burst_ || GetObject().IsDestroyRequested()) return;

@@ -35,13 +35,6 @@ class Litter final : public Behaviour {
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
-  // For templates built in code.
-  void Configure(LitterParticle* litterParticle, PhysicsBody* rigidbody,
-                 std::vector<EquippablePointType> damagablePoints = {EquippablePointType::Head,
-                                                                     EquippablePointType::Face,
-                                                                     EquippablePointType::Top},
-                 float fallSpeed = 1, float lerpChase = 0.3f);
-
  private:
   void Remove();
 

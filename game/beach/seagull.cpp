@@ -14,16 +14,6 @@ namespace sk {
 
 SK_REGISTER_COMPONENT(Seagull)
 
-void Seagull::Configure(Collider* trigger, Animator* animator, Transform* litterSpawnPoint, Litter* litterTemplate,
-                        std::vector<Vec3> movePointsOffsets, float moveDuration) {
-  _trigger = trigger;
-  _animator = animator;
-  _litterSpawnPoint = litterSpawnPoint;
-  _litterPrefab = TemplateComponent<Litter>(litterTemplate);
-  _movePointsOffsets = std::move(movePointsOffsets);
-  _moveDuration = moveDuration;
-}
-
 void Seagull::OnStart() {
   _startPos = GetTransform().Position();
   gameState_.Follow(this);

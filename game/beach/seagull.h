@@ -35,10 +35,6 @@ class Seagull final : public Behaviour {
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  void Configure(Collider* trigger, Animator* animator, Transform* litterSpawnPoint, Litter* litterTemplate,
-                 std::vector<Vec3> movePointsOffsets, float moveDuration);
-
  private:
   Ref<Collider> _trigger;
   Ref<Animator> _animator;

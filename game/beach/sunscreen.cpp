@@ -19,13 +19,6 @@ namespace {
 constexpr float kSnapDuration = 0.1f;
 }
 
-void Sunscreen::Configure(Animator* animator, Collider* trigger, float tanReduceAmount, float tanReduceDuration) {
-  _animator = animator;
-  _trigger = trigger;
-  _tanReduceAmount = tanReduceAmount;
-  _tanReduceDuration = tanReduceDuration;
-}
-
 void Sunscreen::OnStart() {
   Transform& t = GetTransform();
   _startParent = t.Parent();

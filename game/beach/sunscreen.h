@@ -30,9 +30,6 @@ class Sunscreen final : public Behaviour {
   void OnTriggerEnter(Collider& other) override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  void Configure(Animator* animator, Collider* trigger, float tanReduceAmount = 0.2f, float tanReduceDuration = 1);
-
  private:
   Ref<Animator> _animator;
   Ref<Collider> _trigger;

@@ -24,12 +24,6 @@ class AudienceCharacter final : public Behaviour {
   void OnStart() override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  void Configure(Animator* animator, int startAnimation) {
-    _animator = animator;
-    _startAnimation = startAnimation;
-  }
-
  private:
   int32_t _startAnimation = 0;
   Ref<Animator> _animator;

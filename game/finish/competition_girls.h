@@ -26,12 +26,6 @@ class CompetitionGirls final : public Behaviour {
   void OnStart() override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  void Configure(Transform* parent12, Transform* parent23) {
-    _12parent = parent12;
-    _23parent = parent23;
-  }
-
  private:
   void SelectRivals();
   // False, with a log line, when the group cannot give a rival.

@@ -210,15 +210,6 @@ void FinishTrigger::RivalArrived(const Ref<CompetitionGirl>& girl, const Ref<Ped
   block->Activate();
 }
 
-void FinishTrigger::Configure(std::vector<Ref<Pedestal>> pedestals, CompetitionGirls* competitionGirls,
-                              Transform* startTransform, int equippedItemsForWin, float moveDuration) {
-  _pedestals = std::move(pedestals);
-  _competitionGirls = competitionGirls;
-  _startTransform = startTransform;
-  _equippedItemsForWin = equippedItemsForWin;
-  _moveDuration = moveDuration;
-}
-
 void FinishTrigger::Reflect(FieldVisitor& v) {
   v.Field("_pedestals", _pedestals);
   v.Field("_competitionGirls", _competitionGirls);

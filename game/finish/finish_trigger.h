@@ -52,10 +52,6 @@ class FinishTrigger final : public Behaviour {
   void OnDestroy() override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  void Configure(std::vector<Ref<Pedestal>> pedestals, CompetitionGirls* competitionGirls, Transform* startTransform,
-                 int equippedItemsForWin = 3, float moveDuration = 2);
-
  private:
   void MoveToStart();
   void PlaceOnPodium();

@@ -8,15 +8,6 @@ namespace sk {
 
 SK_REGISTER_COMPONENT(GirlAnimationHandler)
 
-void GirlAnimationHandler::Configure(ParticleEffect* leftLegPS, ParticleEffect* rightLegPS, Transform* leftFootDummy,
-                                     Transform* rightFootDummy, float spawnOffset) {
-  _leftLegPS = leftLegPS;
-  _rightLegPS = rightLegPS;
-  _leftFootDummy = leftFootDummy;
-  _RightFootDummy = rightFootDummy;
-  _spawnOffset = spawnOffset;
-}
-
 void GirlAnimationHandler::SpawnLeft() { Spawn(_leftLegPS, _leftFootDummy, "left"); }
 void GirlAnimationHandler::SpawnRight() { Spawn(_rightLegPS, _RightFootDummy, "right"); }
 

@@ -20,10 +20,6 @@ class GirlAnimationHandler final : public Behaviour {
 
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  void Configure(ParticleEffect* leftLegPS, ParticleEffect* rightLegPS, Transform* leftFootDummy,
-                 Transform* rightFootDummy, float spawnOffset = 0.005f);
-
  private:
   void Spawn(const Ref<ParticleEffect>& effect, const Ref<Transform>& foot, const char* side);
 

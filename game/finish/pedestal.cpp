@@ -11,13 +11,6 @@ namespace sk {
 
 SK_REGISTER_COMPONENT(Pedestal)
 
-void Pedestal::Configure(float startPosY, float endPosY, float moveDuration, Transform* placePosition) {
-  _startPosY = startPosY;
-  _endPosY = endPosY;
-  _moveDuration = moveDuration;
-  _placePosition = placePosition;
-}
-
 void Pedestal::OnStart() {
   if (!_placePosition)
     Log::Error("Pedestal on '{}': _placePosition is not set; contestants stand on the block's own origin",

@@ -26,9 +26,6 @@ class Pedestal final : public Behaviour {
   void OnStart() override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code.
-  void Configure(float startPosY, float endPosY, float moveDuration, Transform* placePosition);
-
  private:
   float _startPosY = 0;  // local
   float _endPosY = 0;    // world

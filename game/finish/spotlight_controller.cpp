@@ -14,16 +14,6 @@ namespace {
 float Draw(Vec2 range) { return Random::Range(range.x, range.y); }
 }  // namespace
 
-void SpotlightController::Configure(Transform* yRot, Transform* xRot, Vec2 rotationYDelay, Vec2 rotationXDelay,
-                                    Vec2 randomYRotationRange, Vec2 randomXRotationRange) {
-  _yRotTransform = yRot;
-  _xRotTransform = xRot;
-  _rotationYDelay = rotationYDelay;
-  _rotationXDelay = rotationXDelay;
-  _randomYRotationRange = randomYRotationRange;
-  _randomXRotationRange = randomXRotationRange;
-}
-
 void SpotlightController::OnStart() {
   TweenExtensions::KillIfPlaying(_rotationYTween);
   TweenExtensions::KillIfPlaying(_rotationXTween);

@@ -23,10 +23,6 @@ class SpotlightController final : public Behaviour {
   void OnStart() override;
   void Reflect(FieldVisitor& v) override;
 
-  // For scenes built in code; each range is (min, max).
-  void Configure(Transform* yRot, Transform* xRot, Vec2 rotationYDelay, Vec2 rotationXDelay,
-                 Vec2 randomYRotationRange, Vec2 randomXRotationRange);
-
  private:
   void PanStep();
   void TiltStep();

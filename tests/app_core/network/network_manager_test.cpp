@@ -146,7 +146,9 @@ TEST(LookupReport, SaysAFailureOnceAndAgainOnlyWhenItChangesOrRecovers) {
     if (s.error) report.Failed("h", s.error);
     else report.Succeeded("h");
     ASSERT_EQ(capture.Lines().size(), s.said ? 1u : 0u);
-    if (s.said) EXPECT_NE(capture.Lines()[0].text.find(s.said), std::string::npos) << capture.Lines()[0].text;
+    if (s.said) {
+      EXPECT_NE(capture.Lines()[0].text.find(s.said), std::string::npos) << capture.Lines()[0].text;
+    }
   }
 }
 

@@ -18,18 +18,40 @@ float HeadingOf(const Transform& t) {
   return glm::degrees(std::atan2(f.x, f.z));
 }
 
+// A crab's fields as a level designer sets them.
+struct CrabSettings {
+  bool isStatic = false;
+  float moveRange = 0;
+  float moveSpeed = 0;
+  bool startRandom = false;
+  bool startLeft = false;
+  std::vector<EquippablePointType> impactPoints;
+};
+
 class CrabTest : public BeachTest {
  protected:
-  Crab* MakeCrab(Vec3 position, Crab::Settings settings) {
+  Crab* MakeCrab(Vec3 position, const CrabSettings& settings) {
     SceneObject* o = MakeTriggerObject("Crab", position);
     auto* crab = o->AddComponent<Crab>();
     animator = AddAnimator(o, "beach/crab_graph");
-    crab->Configure(animator, o->GetComponent<BoxCollider>(), std::move(settings));
+    Set(*crab, settings);
     Step();
     return crab;
   }
-  Crab::Settings Patrol(bool startLeft, std::vector<EquippablePointType> points = {Top, Bottom}) {
-    Crab::Settings s;
+  void Set(Crab& crab, const CrabSettings& s) {
+    Json points = Json::array();
+    for (EquippablePointType t : s.impactPoints) points.push_back(PointTypeName(t));
+    SetFields(crab, {{"_animator", RefTo(animator)},
+                     {"_trigger", RefTo(crab.GetComponent<BoxCollider>())},
+                     {"_isStatic", s.isStatic},
+                     {"_moveRange", s.moveRange},
+                     {"_moveSpeed", s.moveSpeed},
+                     {"_startRandom", s.startRandom},
+                     {"_startLeft", s.startLeft},
+                     {"_impactPoints", points}});
+  }
+  CrabSettings Patrol(bool startLeft, std::vector<EquippablePointType> points = {Top, Bottom}) {
+    CrabSettings s;
     s.moveRange = 2;
     s.moveSpeed = 1;
     s.startLeft = startLeft;
@@ -107,7 +129,7 @@ TEST_F(CrabTest, PlayStartedAgainWithoutAResetWritesError) {
 }
 
 TEST_F(CrabTest, ACrabWithoutSpeedStaysStillWithAnErrorLine) {
-  Crab::Settings s = Patrol(true);
+  CrabSettings s = Patrol(true);
   s.moveSpeed = 0;
   Crab* crab = MakeCrab(Vec3(0.f, 0.f, 50.f), s);
   LogCapture log;
@@ -120,8 +142,8 @@ TEST_F(CrabTest, ACrabWithoutSpeedStaysStillWithAnErrorLine) {
 
 TEST_F(CrabTest, OneStrikePerAttemptAndAgainAfterTheReset) {
   Crab* crab = MakeCrab(Vec3(3.f, 0.92f, 0.f), Patrol(true));
-  crab->Configure(animator, crab->GetComponent<BoxCollider>(), [] {
-    Crab::Settings s;
+  Set(*crab, [] {
+    CrabSettings s;
     s.isStatic = true;
     s.impactPoints = {Top, Bottom};
     return s;
@@ -149,7 +171,7 @@ TEST_F(CrabTest, OneStrikePerAttemptAndAgainAfterTheReset) {
 }
 
 TEST_F(CrabTest, AStrikeOnNothingWornStillAttacksAndLooksForPointFourRealSeconds) {
-  Crab::Settings s;
+  CrabSettings s;
   s.isStatic = true;
   s.impactPoints = {Head};
   Crab* crab = MakeCrab(Vec3(0.f, 0.92f, 0.f), s);
@@ -177,7 +199,7 @@ TEST_F(CrabTest, AStrikeOnNothingWornStillAttacksAndLooksForPointFourRealSeconds
 }
 
 TEST_F(CrabTest, ABodyWithoutEquipmentIsIgnored) {
-  Crab::Settings s;
+  CrabSettings s;
   s.isStatic = true;
   Crab* crab = MakeCrab(Vec3(5.f, 0.92f, 0.f), s);
   SceneObject* stranger = engine->CreateObject("Stranger");

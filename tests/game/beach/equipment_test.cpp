@@ -19,7 +19,9 @@ class EquipmentTest : public BeachTest {
     SceneObject* o = MakeTriggerObject("Item", position);
     Animator* animator = AddAnimator(o, "beach/item_graph");
     auto* item = o->AddComponent<EquippableItem>();
-    item->Configure(type, o->GetComponent<BoxCollider>(), animator);
+    SetFields(*item, {{"_pointType", PointTypeName(type)},
+                      {"_trigger", RefTo(o->GetComponent<BoxCollider>())},
+                      {"_animator", RefTo(animator)}});
     Step();  // its OnStart: laid out for WaitingForInput
     return item;
   }
@@ -216,7 +218,7 @@ TEST_F(EquipmentTest, AMissingPointTypeStopsTheOperationWithAnErrorLine) {
   auto body = SceneObject::CreateDetached("Partial");
   SceneObject* pointObject = body->AddChild(SceneObject::CreateDetached("Top"));
   auto* point = pointObject->AddComponent<EquippablePoint>();
-  point->Configure(Top, {});
+  SetField(*point, "_pointType", "Top");
   auto* partial = body->AddComponent<EquipmentController>();
   partial->SetEquippablePoints({point});
   engine->Adopt(std::move(body));
@@ -234,7 +236,7 @@ TEST_F(EquipmentTest, ASecondPointOfATypeIsIgnoredAndTheRestStillRegister) {
   std::vector<Ref<EquippablePoint>> points;
   for (EquippablePointType t : {Top, Top, Bottom}) {
     auto* p = body->AddChild(SceneObject::CreateDetached(PointTypeName(t)))->AddComponent<EquippablePoint>();
-    p->Configure(t, {});
+    SetField(*p, "_pointType", PointTypeName(t));
     points.push_back(p);
   }
   LogCapture log;

@@ -23,7 +23,10 @@ class PickupsTest : public BeachTest {
     o->GetTransform().SetLocalScale(Vec3(0.5f));
     o->GetTransform().SetLocalRotation(glm::angleAxis(0.7f, Vec3(0.f, 1.f, 0.f)));
     auto* s = o->AddComponent<Sunscreen>();
-    s->Configure(AddAnimator(o, "beach/sunscreen_graph"), o->GetComponent<BoxCollider>(), amount, 1.f);
+    SetFields(*s, {{"_animator", RefTo(AddAnimator(o, "beach/sunscreen_graph"))},
+                   {"_trigger", RefTo(o->GetComponent<BoxCollider>())},
+                   {"_tanReduceAmount", amount},
+                   {"_tanReduceDuration", 1}});
     Ref<Sunscreen> ref = s;
     Step();
     return ref;
@@ -33,7 +36,11 @@ class PickupsTest : public BeachTest {
     SceneObject* fx = engine->CreateObject("Drinks", &o->GetTransform());
     auto* ps = fx->AddComponent<ParticleEffect>();
     auto* t = o->AddComponent<IceTank>();
-    t->Configure(o->GetComponent<BoxCollider>(), AddAnimator(o, "beach/minifridge_graph"), ps, amount, 1.f);
+    SetFields(*t, {{"_trigger", RefTo(o->GetComponent<BoxCollider>())},
+                   {"_animator", RefTo(AddAnimator(o, "beach/minifridge_graph"))},
+                   {"_particleSystem", RefTo(ps)},
+                   {"_tanDecreaseAmount", amount},
+                   {"_tanDecreaseDuration", 1}});
     Step();
     return t;
   }

@@ -3,6 +3,7 @@
 // the ground, and the 10 s lifetime.
 #include "engine/core/time.h"
 #include "engine/physics/physics_body.h"
+#include "engine/serial/prefab.h"
 #include "game/beach/litter.h"
 #include "game/beach/litter_particle.h"
 #include "game/beach/seagull.h"
@@ -20,19 +21,13 @@ class SeagullTest : public BeachTest {
  protected:
   void SetUp() override {
     BeachTest::SetUp();
-    litterTemplate = SceneObject::CreateDetached("Litter");
-    auto* body = litterTemplate->AddComponent<PhysicsBody>();
-    auto* sphere = litterTemplate->AddComponent<SphereCollider>();
-    sphere->SetIsTrigger(true);
-    sphere->SetRadius(0.2f);
-    SceneObject* splat = litterTemplate->AddChild(SceneObject::CreateDetached("Splat"));
-    splat->SetActive(false);
-    auto* particle = splat->AddComponent<LitterParticle>();
-    litterTemplate->AddComponent<Litter>()->Configure(particle, body);
+    std::string error;
+    litterPrefab = Assets::LoadNamedInFile<Prefab>(PrefabPath(kLitter), &error);
+    ASSERT_TRUE(litterPrefab) << error;
   }
   void TearDown() override {
     BeachTest::TearDown();
-    litterTemplate.reset();
+    litterPrefab.reset();
   }
   Seagull* MakeGull(Vec3 position, std::vector<Vec3> offsets = {{4, 0, 0}, {4, 0, 4}, {0, 0, 4}},
                     float lap = 4.f) {
@@ -41,13 +36,19 @@ class SeagullTest : public BeachTest {
     spawn->GetTransform().SetLocalPosition(Vec3(0.f, 2.f, 0.f));
     gullAnimator = AddAnimator(o, "beach/gull_graph");
     auto* gull = o->AddComponent<Seagull>();
-    gull->Configure(o->GetComponent<BoxCollider>(), gullAnimator, &spawn->GetTransform(),
-                    litterTemplate->GetComponent<Litter>(), std::move(offsets), lap);
+    Json points = Json::array();
+    for (Vec3 p : offsets) points.push_back({p.x, p.y, p.z});
+    SetFields(*gull, {{"_trigger", RefTo(o->GetComponent<BoxCollider>())},
+                      {"_animator", RefTo(gullAnimator)},
+                      {"_litterSpawnPoint", RefTo(&spawn->GetTransform())},
+                      {"_litterPrefab", {{"prefab", kLitter}, {"component", "Litter"}}},
+                      {"_movePointsOffsets", points},
+                      {"_moveDuration", lap}});
     Step();
     return gull;
   }
   Litter* Drop(Vec3 at, Transform* target) {
-    SceneObject* copy = Instantiate(*litterTemplate, at, Quat(1.f, 0.f, 0.f, 0.f));
+    SceneObject* copy = Instantiate(litterPrefab->Root(), at, Quat(1.f, 0.f, 0.f, 0.f));
     Litter* litter = copy->GetComponent<Litter>();
     litter->SetTarget(target);
     return litter;
@@ -60,7 +61,9 @@ class SeagullTest : public BeachTest {
     while (engine->GetTime().physicsTime == before) Step();
   }
 
-  std::unique_ptr<SceneObject> litterTemplate;
+  // The litter a gull drops (tests/fixtures/game/prefabs/beach/litter.json).
+  static constexpr const char* kLitter = "beach/litter";
+  std::shared_ptr<Prefab> litterPrefab;
   Animator* gullAnimator = nullptr;
 };
 

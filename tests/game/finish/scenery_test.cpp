@@ -23,6 +23,15 @@ class SceneryTest : public GameTest {
     GameTest::TearDown();
     Log::SetStderr(true);
   }
+  // Pan and tilt delays of 0.5 and 0.25 s, each range pinned to one angle.
+  void Aim(SpotlightController& spot, Transform* pan, Transform* tilt, float yaw, float pitch) {
+    SetFields(spot, {{"_yRotTransform", RefTo(pan)},
+                     {"_xRotTransform", RefTo(tilt)},
+                     {"_rotationYDelay", {0.5f, 0.5f}},
+                     {"_rotationXDelay", {0.25f, 0.25f}},
+                     {"_randomYRotationRange", {yaw, yaw}},
+                     {"_randomXRotationRange", {pitch, pitch}}});
+  }
   Transform* Make(const char* name, Transform* parent = nullptr) {
     return &engine->CreateObject(name, parent)->GetTransform();
   }
@@ -32,7 +41,7 @@ TEST_F(SceneryTest, ASpectatorPlaysItsAnimationNumberAndSwitchesAtOnce) {
   SceneObject* o = engine->CreateObject("Spectator");
   auto* animator = o->AddComponent<Animator>();
   ASSERT_TRUE(animator->SetGraphPath("finish/audience_graph"));
-  o->AddComponent<AudienceCharacter>()->Configure(animator, 3);
+  SetFields(*o->AddComponent<AudienceCharacter>(), {{"_animator", RefTo(animator)}, {"_startAnimation", 3}});
   Step();
   EXPECT_EQ(animator->GetInteger("animation"), 3);
   o->GetComponent<AudienceCharacter>()->SetStartAnimation(1);
@@ -48,7 +57,7 @@ TEST_F(SceneryTest, ASpotlightWithEqualMinAndMaxTurnsToThatAngleAndKeepsRetweeni
   Transform* pan = Make("Pan");
   Transform* tilt = Make("Tilt", pan);
   auto* spot = engine->CreateObject("Spot")->AddComponent<SpotlightController>();
-  spot->Configure(pan, tilt, Vec2(0.5f, 0.5f), Vec2(0.25f, 0.25f), Vec2(40.f, 40.f), Vec2(30.f, 30.f));
+  Aim(*spot, pan, tilt, 40.f, 30.f);
   Step();
   for (int frame = 0; frame < 100; ++frame) {
     EXPECT_NEAR(pan->LocalEulerAngles().y, 40.f, 0.01f);
@@ -63,7 +72,7 @@ TEST_F(SceneryTest, ANegativeTiltSwingsTheLongWayOnEveryMove) {
   Transform* pan = Make("Pan");
   Transform* tilt = Make("Tilt", pan);
   auto* spot = engine->CreateObject("Spot")->AddComponent<SpotlightController>();
-  spot->Configure(pan, tilt, Vec2(0.5f, 0.5f), Vec2(0.25f, 0.25f), Vec2(-40.f, -40.f), Vec2(-30.f, -30.f));
+  Aim(*spot, pan, tilt, -40.f, -30.f);
   Step();
   float farthest = 0.f;
   for (int frame = 0; frame < 60; ++frame) {
@@ -87,7 +96,10 @@ TEST_F(SceneryTest, FootprintsLieAtTheFixedWorldHeight) {
   leftPs->Stop();
   rightPs->Stop();
   auto* handler = walker->GetObject().AddComponent<GirlAnimationHandler>();
-  handler->Configure(leftPs, rightPs, leftFoot, rightFoot);
+  SetFields(*handler, {{"_leftLegPS", RefTo(leftPs)},
+                       {"_rightLegPS", RefTo(rightPs)},
+                       {"_leftFootDummy", RefTo(leftFoot)},
+                       {"_RightFootDummy", RefTo(rightFoot)}});
   leftFoot->SetPosition(Vec3(1.f, 0.4f, 7.f));  // a lifted foot
   rightFoot->SetPosition(Vec3(-1.f, 0.f, 8.f));
   handler->SpawnLeft();

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,7 +35,26 @@ namespace sk::game_test {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
-// Loads a field of a component from JSON by its reflected name, as a scene file would.
+// Objects at this path in the tree the component belongs to (a live object's or a template's made in code),
+// as a scene file looks in its own objects; else in the loaded scenes.
+inline std::vector<SceneObject*> ObjectsAtPath(const Component& near, const std::string& path) {
+  std::vector<SceneObject*> out;
+  auto visit = [&](auto& self, SceneObject& o) -> void {
+    if (o.Path() == path) out.push_back(&o);
+    for (const auto& child : o.Children()) self(self, *child);
+  };
+  SceneObject* root = &near.GetObject();
+  while (root->Parent()) root = root->Parent();
+  visit(visit, *root);
+  if (!out.empty()) return out;
+  if (Engine* e = Engine::CurrentOrNull())
+    for (Scene* scene : e->LoadedScenes())
+      for (const auto& r : scene->Roots()) visit(visit, *r);
+  return out;
+}
+
+// Loads a field of a component from JSON by its reflected name, as a scene file would, references
+// ({"ref": path, "component": type}, see RefTo) included.
 inline void SetField(Component& component, std::string_view name, const Json& value) {
   FieldLister fields;
   component.Reflect(fields);
@@ -42,9 +62,35 @@ inline void SetField(Component& component, std::string_view name, const Json& va
     if (name != f.name) continue;
     LoadContext ctx;
     f.kind->load(f.value, ViewOf(value), ctx);
+    for (const LoadContext::Fixup& fix : ctx.fixups) {
+      const std::vector<SceneObject*> found = ObjectsAtPath(component, fix.objectPath);
+      if (found.size() != 1) {
+        ADD_FAILURE() << component.Type().name << "." << name << ": " << found.size() << " objects at '"
+                      << fix.objectPath << "'";
+        continue;
+      }
+      bool assigned = false;
+      for (const auto& c : found[0]->Components())
+        if (fix.componentType.empty() || c->Type().name == fix.componentType)
+          if ((assigned = fix.assign(c.get()))) break;
+      if (!assigned && fix.componentType.empty()) assigned = fix.assign(found[0]);
+      if (!assigned) ADD_FAILURE() << component.Type().name << "." << name << ": no " << fix.wanted << " at '"
+                                   << fix.objectPath << "'";
+    }
     return;
   }
   ADD_FAILURE() << component.Type().name << " has no field " << name;
+}
+
+// A reference to the component as a scene file writes it; null for null.
+inline Json RefTo(const Component* c) {
+  if (!c) return nullptr;
+  return Json{{"ref", c->GetObject().Path()}, {"component", c->Type().name}};
+}
+
+// Sets several fields by name.
+inline void SetFields(Component& component, const Json& fields) {
+  for (const auto& [name, value] : fields.items()) SetField(component, name, value);
 }
 
 class GameTest : public ::testing::Test {
