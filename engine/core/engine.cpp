@@ -432,6 +432,7 @@ SceneObject* Engine::Adopt(std::unique_ptr<SceneObject> root, Transform* parent)
     impl_->active_->roots_.push_back(std::move(root));
     scene = impl_->active_;
   }
+  raw->GetTransform().MarkSubtreeStale();  // its world values were worked out under no parent or another
   AttachTree(*raw, scene);
   EnterWorld(*raw);
   RefreshActive(*raw, p ? p->activeInHierarchy_ : true);
@@ -448,6 +449,7 @@ std::unique_ptr<SceneObject> Engine::Detach(SceneObject& o) {
       auto owned = std::move(*it);
       list->erase(it);
       o.parent_ = nullptr;
+      o.GetTransform().MarkSubtreeStale();
       return owned;
     }
   return nullptr;
@@ -468,6 +470,7 @@ void Engine::Reparent(SceneObject& o, SceneObject* newParent, size_t index) {
   } else {
     scene->roots_.push_back(std::move(owned));
   }
+  o.GetTransform().MarkSubtreeStale();
   AttachTree(o, scene);
   RefreshActive(o, newParent ? newParent->activeInHierarchy_ : true);
 }

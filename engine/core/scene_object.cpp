@@ -56,6 +56,7 @@ SceneObject* SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
   if (scene_) return Engine::Current().Adopt(std::move(child), transform_);
   SceneObject* raw = child.get();
   raw->parent_ = this;
+  raw->GetTransform().MarkSubtreeStale();
   children_.push_back(std::move(child));
   return raw;
 }

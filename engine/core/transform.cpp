@@ -103,14 +103,27 @@ void Transform::SetLocalEulerAngles(glm::vec3 d) {
   SetLocalRotationExact(sk::Euler(d));
 }
 
-glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.f), localScale_);
-  if (Transform* p = Parent()) return p->LocalToWorld() * local;
-  return local;
+void Transform::MarkSubtreeStale() {
+  kept_ = 0;
+  for (const auto& child : GetObject().Children()) child->GetTransform().MarkWorldStale();
 }
 
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 Transform::LocalToWorld() const {
+  if (kept_ & kWorld) return world_;
+  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.f), localScale_);
+  if (Transform* p = Parent()) world_ = p->LocalToWorld() * local;
+  else world_ = local;
+  kept_ |= kWorld;
+  return world_;
+}
+
+glm::mat4 Transform::WorldToLocal() const {
+  if (kept_ & kInverse) return worldInverse_;
+  worldInverse_ = glm::inverse(LocalToWorld());
+  kept_ |= kInverse;
+  return worldInverse_;
+}
 
 glm::vec3 Transform::Position() const {
   if (Transform* p = Parent()) return p->TransformPoint(localPosition_);
@@ -125,9 +138,14 @@ void Transform::SetPosition(glm::vec3 world) {
   }
 }
 
+// A root keeps its values too: a kept value below it means one kept here, which is what lets a write stop
+// its walk at the first transform that keeps nothing.
 glm::quat Transform::Rotation() const {
-  if (Transform* p = Parent()) return glm::normalize(p->Rotation() * localRotation_);
-  return localRotation_;
+  if (kept_ & kRotation) return worldRotation_;
+  if (Transform* p = Parent()) worldRotation_ = glm::normalize(p->Rotation() * localRotation_);
+  else worldRotation_ = localRotation_;
+  kept_ |= kRotation;
+  return worldRotation_;
 }
 
 void Transform::SetRotation(glm::quat world) {
@@ -143,8 +161,11 @@ glm::vec3 Transform::EulerAngles() const { return sk::EulerAngles(Rotation()); }
 void Transform::SetEulerAngles(glm::vec3 d) { SetRotation(Euler(d)); }
 
 glm::vec3 Transform::LossyScale() const {
-  if (Transform* p = Parent()) return p->LossyScale() * localScale_;
-  return localScale_;
+  if (kept_ & kScale) return lossyScale_;
+  if (Transform* p = Parent()) lossyScale_ = p->LossyScale() * localScale_;
+  else lossyScale_ = localScale_;
+  kept_ |= kScale;
+  return lossyScale_;
 }
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
@@ -228,6 +249,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     glm::vec3 ps = parent ? parent->LossyScale() : glm::vec3(1.f);
     auto safe = [](float s) { return std::abs(s) < 1e-12f ? 1.f : s; };
     localScale_ = scale / glm::vec3(safe(ps.x), safe(ps.y), safe(ps.z));
+    MarkWorldStale();
   }
 }
 

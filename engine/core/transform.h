@@ -2,7 +2,10 @@
 // values derived from the chain of parents. The hierarchy itself (parent, ordered children) lives on the
 // scene object; Transform offers it in placement terms, including re-parenting that keeps the world pose.
 // Every placement write and re-parenting of an object in a scene is noted, once until taken, in the change log
-// of the engine in use when one exists, so a system can revisit only what moved.
+// of the engine in use when one exists, so a system can revisit only what moved. The world values (matrix,
+// its inverse, rotation, scale) are kept once worked out and worked out again only after a write or a new
+// parent above; a reflection visit counts as a write, so values written through its fields must land before
+// the next read.
 #pragma once
 
 #include "engine/core/component.h"
@@ -10,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -115,13 +119,29 @@ class Transform final : public Component {
 
  private:
   friend class TransformChangeLog;
+  friend class Engine;
+  friend class SceneObject;
   void NoteChange() {
+    MarkWorldStale();
     if (!changeNoted_) QueueChange();
   }
+  // The kept world values of this transform and all below it are out of date. A transform whose values are
+  // all out of date has none kept below it either (each is worked out from its parent's), so the walk stops
+  // there.
+  void MarkWorldStale() {
+    if (kept_) MarkSubtreeStale();
+  }
+  void MarkSubtreeStale();
   void QueueChange();
   void SetLocalRotationExact(glm::quat q);  // already normalised
 
   bool changeNoted_ = false;  // listed in a change log, not yet taken
+  enum : uint8_t { kWorld = 1, kInverse = 2, kRotation = 4, kScale = 8 };
+  mutable uint8_t kept_ = 0;  // which of the world values below are up to date
+  mutable glm::mat4 world_{1.f};
+  mutable glm::mat4 worldInverse_{1.f};
+  mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable glm::vec3 lossyScale_{1.f};
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
