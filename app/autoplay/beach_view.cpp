@@ -77,12 +77,25 @@ void Walk(const SceneObject& o, std::vector<Found>& out) {
   for (const auto& child : o.Children()) Walk(*child, out);
 }
 
-// The kept object as it stands now, or null when it can no longer act (gone, switched off, volume off).
-Component* Live(ObjectHandle handle, const Collider* contact) {
+// The kept object as it stands now, or null when it can no longer act (gone, switched off, volume off). The
+// volume is found again by its handle: it may have been removed since.
+Component* Live(ObjectHandle handle, ObjectHandle contactHandle, Collider** contact = nullptr) {
   auto* c = static_cast<Component*>(HandleTable::Resolve(handle));
   if (!c || !c->GetObject().ActiveInHierarchy()) return nullptr;
-  if (!contact->IsTrigger() || !contact->IsActiveAndEnabled()) return nullptr;
+  auto* volume = static_cast<Collider*>(HandleTable::Resolve(contactHandle));
+  if (!volume || !volume->IsTrigger() || !volume->IsActiveAndEnabled()) return nullptr;
+  if (contact) *contact = volume;
   return c;
+}
+
+// The enabled trigger colliders of a beach object beyond its first: any of them takes over as its contact
+// volume when the first leaves the world.
+bool HasSpareContact(Component& c) {
+  std::vector<Collider*> colliders;
+  c.GetObject().GetComponentsInChildren(colliders);
+  int enabled = 0;
+  for (Collider* col : colliders) enabled += col->IsTrigger() && col->IsActiveAndEnabled();
+  return enabled > 1;
 }
 
 }  // namespace
@@ -111,7 +124,9 @@ bool BeachReader::Begin(Engine& engine, SteerView& view) {
   // read the same poses again; nothing of the game sees the difference.
   PhysicsWorld& world = engine.System<PhysicsWorld>();
   world.SyncTransforms();
-  if (&world != world_ || world.MembershipStamp() != stamp_ || her.Handle() != her_) Gather(engine, world);
+  if (&world != world_ || world.JoinStamp() != joins_ || (replaceable_ && world.MembershipStamp() != membership_) ||
+      her.Handle() != her_)
+    Gather(engine, world);
   for (ObjectHandle h : points_) {
     auto* p = static_cast<EquippablePoint*>(HandleTable::Resolve(h));
     if (!p || !p->GetObject().ActiveInHierarchy()) continue;
@@ -124,7 +139,9 @@ bool BeachReader::Begin(Engine& engine, SteerView& view) {
 void BeachReader::Gather(Engine& engine, PhysicsWorld& world) {
   ++gathers_;
   world_ = &world;
-  stamp_ = world.MembershipStamp();
+  joins_ = world.JoinStamp();
+  membership_ = world.MembershipStamp();
+  replaceable_ = false;
   kept_.clear();
   gulls_.clear();
   byContact_.clear();
@@ -145,12 +162,16 @@ void BeachReader::Gather(Engine& engine, PhysicsWorld& world) {
       if (!contact || !contact->IsInWorld()) continue;
       const uint32_t index = static_cast<uint32_t>(kept_.size());
       uint32_t& first = byContact_[contact];
-      kept_.push_back({kind, f.component->Handle(), contact, first});
+      kept_.push_back({kind, f.component->Handle(), contact->Handle(), first});
       first = index + 1;
+      replaceable_ = replaceable_ || HasSpareContact(*f.component);
     }
   for (const Found& f : found)
     if (f.kind == BeachThingKind::Gull)
-      if (Collider* contact = ContactOf(*f.component)) gulls_.push_back({f.kind, f.component->Handle(), contact});
+      if (Collider* contact = ContactOf(*f.component)) {
+        gulls_.push_back({f.kind, f.component->Handle(), contact->Handle()});
+        replaceable_ = replaceable_ || HasSpareContact(*f.component);
+      }
 }
 
 void BeachReader::Take(uint32_t index, const Aabb& box, SteerView& view) const {
@@ -240,11 +261,12 @@ bool IsGoalKind(BeachThingKind kind) {
 
 bool BeachReader::Read(Engine& engine, SteerView& view) {
   if (!Begin(engine, view)) return false;
+  Collider* contact = nullptr;
   for (uint32_t i = 0; i < kept_.size(); ++i)
-    if (Live(kept_[i].component, kept_[i].contact)) Take(i, BoundsOf(kept_[i].contact->WorldShape()), view);
+    if (Live(kept_[i].component, kept_[i].contact, &contact)) Take(i, BoundsOf(contact->WorldShape()), view);
   for (const Kept& g : gulls_)
-    if (Component* c = Live(g.component, g.contact))
-      TakeGull(*static_cast<Seagull*>(c), BoundsOf(g.contact->WorldShape()), view);
+    if (Component* c = Live(g.component, g.contact, &contact))
+      TakeGull(*static_cast<Seagull*>(c), BoundsOf(contact->WorldShape()), view);
   return true;
 }
 
@@ -270,9 +292,10 @@ bool BeachReader::ReadNear(Engine& engine, SteerView& view, const SteerTuning& t
   picked_.erase(std::unique(picked_.begin(), picked_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                 picked_.end());
   for (const auto& [index, box] : picked_) Take(index, box, view);
+  Collider* contact = nullptr;
   for (const Kept& g : gulls_)
-    if (Component* c = Live(g.component, g.contact))
-      TakeGull(*static_cast<Seagull*>(c), BoundsOf(g.contact->WorldShape()), view);
+    if (Component* c = Live(g.component, g.contact, &contact))
+      TakeGull(*static_cast<Seagull*>(c), BoundsOf(contact->WorldShape()), view);
   return true;
 }
 

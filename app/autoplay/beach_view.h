@@ -22,9 +22,11 @@ class Engine;
 
 // Reads the beach for one player, frame after frame, keeping what does not change between frames: the beach
 // objects by kind in scene order with their contact volumes, and her points. They are gathered again whenever
-// a collider joins or leaves the physics world (as it does when an object comes, goes, is switched on or off,
-// taken or spent) or she is another object. Each frame the physics world is asked only for the contact volumes
-// in the depths a steering choice looks at, so a frame costs what lies near her, not the length of the beach.
+// a collider joins the physics world or turns into or out of a trigger (as when a level is built or an object
+// is switched on), or she is another object. A volume that leaves (taken, spent, struck, removed) is simply not
+// read any more, unless its object has another volume that could take its place, when that also gathers
+// again. Each frame the physics world is asked only for the contact volumes in the depths a steering choice
+// looks at, so a frame costs what lies near her, not the length of the beach.
 class BeachReader {
  public:
   // What a choice with `tuning` weighs: the things whose volumes reach into the depths it looks at, and every
@@ -42,8 +44,8 @@ class BeachReader {
   struct Kept {
     BeachThingKind kind;
     ObjectHandle component;
-    Collider* contact;   // good while the world's membership stamp is the one gathered at
-    uint32_t next = 0;   // the next kept object with the same contact volume, + 1; 0 for none
+    ObjectHandle contact;
+    uint32_t next = 0;  // the next kept object with the same contact volume, + 1; 0 for none
   };
   bool Begin(Engine& engine, SteerView& view);
   void Gather(Engine& engine, PhysicsWorld& world);
@@ -52,11 +54,14 @@ class BeachReader {
 
   std::vector<Kept> kept_;   // every kind but gulls, in the order of a whole read
   std::vector<Kept> gulls_;
-  std::unordered_map<const Collider*, uint32_t> byContact_;  // first kept object + 1
+  // First kept object + 1, by contact volume. A volume in the world joined it before the last gathering, so
+  // the address names the volume it named then.
+  std::unordered_map<const Collider*, uint32_t> byContact_;
   std::vector<ObjectHandle> points_;  // her points, inactive ones too
   ObjectHandle her_;
   const PhysicsWorld* world_ = nullptr;
-  uint64_t stamp_ = 0;
+  uint64_t joins_ = 0, membership_ = 0;  // the world's stamps at the last gathering
+  bool replaceable_ = false;  // some kept object has a second enabled volume that could become its contact
   uint64_t gathers_ = 0;
   std::vector<PhysicsWorld::ColliderBounds> found_;
   std::vector<std::pair<uint32_t, Aabb>> picked_;

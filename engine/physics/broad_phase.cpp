@@ -87,8 +87,9 @@ void BroadPhase::File(uint32_t id) {
   e.big = !Finite(e.box);
   if (!e.big) {
     e.range = RangeOf(e.box);
-    for (int i = 0; i < 3; ++i)
-      if (e.range.hi[i] - e.range.lo[i] + 1 > kMaxSpan) e.big = true;
+    int64_t cells = 1;
+    for (int i = 0; i < 3; ++i) cells *= static_cast<int64_t>(e.range.hi[i]) - e.range.lo[i] + 1;
+    e.big = cells > kMaxCells;
   }
   if (e.big) {
     big_.push_back(id);

@@ -1,6 +1,7 @@
 // The broad phase of the physics world: a hashed uniform grid of bounding boxes. An entry lists itself in
-// every cell its box touches; boxes spanning more than a few cells along an axis go to one shared list that
-// every query also walks, so one long ground box costs a single test per query. Updating an entry touches
+// every cell its box touches; boxes touching more than kMaxCells cells go to one shared list that every query
+// also walks, so one long ground box costs a single test per query. A box a few cells long (a shade zone
+// deeper than four cells) is filed in its cells, so queries elsewhere never meet it. Updating an entry touches
 // the grid only when its cell range changes, so resting and slowly moving entries cost nothing here.
 // Queries report each entry at most once, and only entries whose box overlaps the query.
 #pragma once
@@ -58,7 +59,7 @@ class BroadPhase {
     uint64_t key;
     std::vector<uint32_t> ids;
   };
-  static constexpr int kMaxSpan = 4;  // cells per axis before an entry counts as big
+  static constexpr int64_t kMaxCells = 64;  // cells an entry may touch before it counts as big
   static constexpr int32_t kCoordLimit = (1 << 20) - 1;
 
   int32_t CellCoord(float v) const {

@@ -73,6 +73,7 @@ void PhysicsWorld::Add(Collider& c) {
   }
   Proxy& p = proxies_[slot];
   ++membership_;
+  ++joins_;
   p.collider = &c;
   p.serial = ++nextSerial_;
   p.trigger = c._isTrigger;
@@ -236,7 +237,10 @@ void PhysicsWorld::Rebuild(uint32_t slot) {
   if (i != oldDepth) sameObjects = false;
   p.chain.resize(i);
   if (!sameObjects) MarkBodyDirty(slot);  // a new parent may carry another body
-  if (p.trigger != c._isTrigger) ++membership_;
+  if (p.trigger != c._isTrigger) {
+    ++membership_;
+    ++joins_;
+  }
   p.trigger = c._isTrigger;
   p.hintObject = &c.GetObject();
   p.hintTransform = &c.GetObject().GetTransform();
@@ -290,7 +294,10 @@ void PhysicsWorld::SyncEverything() {
     Proxy& p = proxies_[slot];
     if (!p.collider) continue;
     ++posesRead_;
-    if (p.trigger != p.collider->_isTrigger) ++membership_;
+    if (p.trigger != p.collider->_isTrigger) {
+      ++membership_;
+      ++joins_;
+    }
     p.trigger = p.collider->_isTrigger;
     if (!ChainMatches(p)) Rebuild(slot);
   }

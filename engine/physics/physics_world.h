@@ -75,6 +75,9 @@ class PhysicsWorld final : public EngineSystem {
   // Moves on whenever a collider joins or leaves the world or turns into or out of a trigger, so a reader
   // may keep what it found out about the colliders until it moves.
   uint64_t MembershipStamp() const { return membership_; }
+  // The same without leaving: moves on when a collider joins or turns into or out of a trigger. A reader that
+  // checks each kept collider is still in the world needs to look again only when this moves.
+  uint64_t JoinStamp() const { return joins_; }
 
   size_t ColliderCount() const { return broad_.Count(); }
   size_t PairCount() const { return pairs_.size(); }
@@ -182,6 +185,7 @@ class PhysicsWorld final : public EngineSystem {
   BroadPhase broad_;
   uint32_t nextSerial_ = 0;
   uint64_t membership_ = 0;
+  uint64_t joins_ = 0;
   uint64_t steps_ = 0;
   uint64_t lastSyncFrame_ = UINT64_MAX;
   bool stepping_ = false;

@@ -10,6 +10,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/serial/assets.h"
+#include "engine/physics/collider.h"
+#include "game/beach/shadow.h"
 #include "game/flow/game_controller.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,8 @@ struct Seen {
 };
 Seen g_seen;
 AutoplayMaker g_inner = nullptr;
+// Called before the readings in each frame of play, with the frame's number in play; may change the beach.
+void (*g_meddle)(Engine&, int) = nullptr;
 
 bool SameThing(const BeachThing& a, const BeachThing& b) {
   return a.kind == b.kind && a.id == b.id && a.x == b.x && a.z == b.z && a.halfWidth == b.halfWidth &&
@@ -76,6 +80,7 @@ class ComparingPlayer final : public FrameInputSource {
   void Feed(double now, InputState& input) override {
     Engine* engine = Engine::CurrentOrNull();
     GameController* game = engine ? GameController::Instance() : nullptr;
+    if (game && game->GetGameState() == GameState::Gameplay && g_meddle) g_meddle(*engine, playFrames_++);
     if (game && game->GetGameState() == GameState::Gameplay && reader_.ReadNear(*engine, near_)) {
       SteerView whole;
       ReadBeachView(*engine, whole);
@@ -95,6 +100,7 @@ class ComparingPlayer final : public FrameInputSource {
   BeachReader reader_;
   SteerView near_;
   std::uintptr_t lastGoal_ = 0;
+  int playFrames_ = 0;
 };
 
 class NearBeach : public ::testing::Test {
@@ -110,8 +116,10 @@ class NearBeach : public ::testing::Test {
     g_inner = CurrentAutoplayMaker();
     SetAutoplayMaker([]() -> std::unique_ptr<FrameInputSource> { return std::make_unique<ComparingPlayer>(); });
     g_seen = {};
+    g_meddle = nullptr;
   }
   void TearDown() override {
+    g_meddle = nullptr;
     SetAutoplayMaker(g_inner);
     Log::SetStderr(true);
     AppCoreSettings::Instance().networkManagerEnabled = network_;
@@ -154,6 +162,39 @@ TEST_F(NearBeach, LeavesOutShadeFarBeyondTheFinish) {
   EXPECT_GT(g_seen.frames, 100);
   EXPECT_EQ(g_seen.fault, "");
   EXPECT_EQ(g_seen.framesWithFarThings, g_seen.frames) << "the far shade is never read near her";
+}
+
+// Volumes that come, go and take each other's place under the reader: a second trigger volume added to shade
+// zones, their first switched off (the second is then their contact), switched on again, and one zone
+// removed.
+TEST_F(NearBeach, FollowsContactVolumesThatComeGoAndTakeEachOthersPlace) {
+  g_meddle = [](Engine& engine, int frame) {
+    std::vector<Shadow*> shades = engine.FindObjectsOfType<Shadow>();
+    if (shades.size() > 4) shades.resize(4);
+    for (Shadow* shade : shades) {
+      SceneObject& o = shade->GetObject();
+      std::vector<BoxCollider*> boxes;
+      o.GetComponents(boxes);
+      if (frame == 20 && boxes.size() == 1) {
+        auto* spare = o.AddComponent<BoxCollider>();
+        spare->SetIsTrigger(true);
+        spare->SetSize({1, 1, 1});
+        spare->SetCenter({1, 0, 0});
+      }
+      if (frame == 40 && !boxes.empty()) boxes[0]->SetEnabled(false);
+      if (frame == 200 && !boxes.empty()) boxes[0]->SetEnabled(true);
+    }
+    if (frame == 300 && !shades.empty()) engine.DestroyNow(&shades.back()->GetObject());
+  };
+  std::ifstream in(Assets::FullPath("levels/10_golden_hour.json"));
+  nlohmann::json level = nlohmann::json::parse(in);
+  for (int i = 0; i < 12; ++i)
+    level["objects"].push_back({{"prefab", "Shade"}, {"position", {(i % 5 - 2) * 4, 0, 8 + 5 * i}}});
+  const std::string course = (dir_ / "shade_on_the_way.json").string();
+  std::ofstream(course) << level.dump();
+  Play({"--levels", course, "--attempts", "1"});
+  EXPECT_GT(g_seen.frames, 300);
+  EXPECT_EQ(g_seen.fault, "");
 }
 
 }  // namespace
