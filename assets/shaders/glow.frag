@@ -11,8 +11,8 @@ out vec4 fragColor;
 
 void main() {
   float d = length(vUv - 0.5) * 2.0;
-  float ring = exp(-pow((d - 0.72) / 0.16, 2.0));
-  float wash = 0.22 * (1.0 - smoothstep(0.0, 0.8, d));
+  float ring = exp(-pow((d - 0.74) / 0.13, 2.0));
+  float wash = 0.3 * (1.0 - smoothstep(0.0, 0.85, d));
   float breathe = 0.8 + 0.2 * sin(uTime * 3.0);
   float a = _Color.a * (ring + wash) * breathe * (1.0 - smoothstep(0.92, 1.0, d));
   if (a <= 0.003) discard;

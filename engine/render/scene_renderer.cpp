@@ -331,10 +331,14 @@ void SceneRenderer::Collect(Engine& engine, const Camera& camera, const Mat4& vi
           if (frustum.SphereVisible({centre.x, lighting_.groundY, centre.z}, footprint * 1.5f))
             shadowData_.push_back({centre.x, centre.z, std::max(footprint, 0.1f), strength});
         }
-        if (frustum.SphereVisible(centre, radius)) {
+        const float depth = glm::dot(centre - eye, forward);
+        // Smaller than about a pixel and a half across where it stands: nothing a player could see, so
+        // the far shells, coconuts and stripes of a long beach cost no draw.
+        const bool tooSmall = radius < depth * minRadiusPerDepth_;
+        if (!tooSmall && frustum.SphereVisible(centre, radius)) {
           ++stats_.objectsDrawn;
           const Material& material = *renderer->GetMaterial();
-          Item item{ProgramFor(material.Shader()), &material, mesh, model, glm::dot(centre - eye, forward)};
+          Item item{ProgramFor(material.Shader()), &material, mesh, model, depth};
           if (item.program) {
             if (IsBackdropShader(material.Shader())) backdrop_.push_back(item);
             else if (material.GetColor().a < 0.999f) transparent_.push_back(item);
@@ -521,6 +525,7 @@ void SceneRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
     return;
   }
   const float aspect = static_cast<float>(widthPx) / static_cast<float>(heightPx);
+  minRadiusPerDepth_ = 0.75f * 2.0f * std::tan(glm::radians(camera->UsedFieldOfView()) * 0.5f) / heightPx;
   const Mat4 viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
   cameraPosition_ = camera->GetTransform().Position();
   time_ = static_cast<float>(engine.GetTime().gameTime);

@@ -1,9 +1,10 @@
 // Draws a frame of the engine's loaded scenes through the main camera into the current GL context:
 // the backdrop (sky, then the sand and sea surfaces), opaque objects, soft round shadows, transparent objects,
 // particles, then the interface. Visible objects (active, a MeshShape and a drawn Renderer) are culled against
-// the camera's view, sorted by pass, shader, material and mesh, and every run sharing material and mesh is one
-// instanced draw. A material's properties reach its shader as uniforms of the same names ("_Color",
-// "_TanAmount", "_MainTex" ...); the material's shader name picks the fragment shader under assets/shaders/.
+// the camera's view and left out when under a pixel and a half across, sorted by pass, shader, material and
+// mesh, and every run sharing material and mesh is one instanced draw. A material's properties reach its
+// shader as uniforms of the same names ("_Color", "_TanAmount", "_MainTex" ...); the material's shader name
+// picks the fragment shader under assets/shaders/.
 #pragma once
 
 #include "engine/core/math.h"
@@ -118,6 +119,7 @@ class SceneRenderer {
   std::vector<glm::vec4> particleData_, flatParticleData_;
   std::vector<Mat4> instanceData_;
   Vec3 cameraPosition_{0.0f};
+  float minRadiusPerDepth_ = 0;  // an object's bounding radius over its depth below this is under a pixel
   float time_ = 0;
   SceneLighting lighting_;
   RenderStats stats_;

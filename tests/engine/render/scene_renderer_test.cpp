@@ -72,6 +72,31 @@ TEST(SceneRenderer, DrawsSkyAboveSandBelowAndAnObjectWhereTheCameraSeesIt) {
   EXPECT_EQ(renderer.Stats().objectsDrawn, 2);
 }
 
+// A pebble is drawn near the camera and left out where it would be under a pixel and a half across.
+TEST(SceneRenderer, WhatIsSmallerThanAPixelWhereItStandsIsNotDrawn) {
+  SK_OPEN_GL_OR_SKIP(gl, 90, 160);
+  Beach beach;
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
+  renderer.Draw(beach.engine, 90, 160);
+  const int base = renderer.Stats().objectsDrawn;  // the ground
+  // At 160 px for 60 degrees a pixel is about 0.0072 of the depth: a 5 cm pebble (bounding radius 4.3 cm)
+  // spans a pixel and a half about 8 m ahead.
+  const struct {
+    float ahead;
+    bool drawn;
+  } cases[] = {{2, true}, {6, true}, {11, false}, {40, false}};
+  const Transform& eye = beach.camera->GetTransform();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ahead);
+    SceneObject* pebble = AddShape(beach.engine, "pebble", MeshKind::Sphere, {0.05f, 0.05f, 0.05f},
+                                   eye.Position() + eye.Forward() * c.ahead, beach.red);
+    renderer.Draw(beach.engine, 90, 160);
+    EXPECT_EQ(renderer.Stats().objectsDrawn, base + (c.drawn ? 1 : 0));
+    beach.engine.DestroyNow(pebble);
+  }
+}
+
 TEST(SceneRenderer, ACrowdOfOneMaterialAndMeshIsOneDrawAndWhatIsOutOfViewIsNotDrawn) {
   SK_OPEN_GL_OR_SKIP(gl, 90, 160);
   Beach beach;
