@@ -30,6 +30,9 @@ const char* UsageText() {
          "  --data-dir DIR        saves and logs (default $XDG_DATA_HOME/sunkiss or ~/.local/share/sunkiss)\n"
          "  --levels PATH         a level file, or a folder of them, instead of the built-in levels\n"
          "  --script FILE         scripted input (TIME tap|down|move X Y, TIME up, TIME key NAME)\n"
+         "  --record FILE         write every input event of the run with its frame and each frame's time step\n"
+         "  --replay FILE         play a recording's input again (instead of a person, --script or --autoplay)\n"
+
          "  --autoplay            the built-in player plays by itself\n"
          "  --skill S             the built-in player plays as a person of skill S, 0 (first time) to 1 (default)\n"
          "  --seconds S           stop after S seconds\n"
@@ -83,6 +86,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.levels) || o.levels.empty()) return fail("--levels needs a level file or folder");
     } else if (a == "--script") {
       if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
+    } else if (a == "--record") {
+      if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
+    } else if (a == "--replay") {
+      if (!value(o.replay) || o.replay.empty()) return fail("--replay needs a recording made with --record");
+
     } else if (a == "--trace") {
       if (!value(o.trace) || o.trace.empty()) return fail("--trace needs a file");
     } else if (a == "--seconds") {
@@ -120,6 +128,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option '" + a + "' (see --help)");
     }
   }
+  if (!o.replay.empty() && (!o.script.empty() || o.autoplay))
+    return fail("--replay plays the recorded input; it cannot go with " +
+                std::string(!o.script.empty() ? "--script" : "--autoplay"));
   return r;
 }
 

@@ -30,6 +30,8 @@ struct Options {
   std::optional<int> attempts;
   std::string trace;
   int traceEvery = 0;
+  std::string record;  // --record: the run's input is written there
+  std::string replay;  // --replay: the run plays that recording's input
   std::optional<uint64_t> seed;
   std::vector<ScreenshotRequest> screenshots;
   LogLevel logLevel = LogLevel::Info;

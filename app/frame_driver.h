@@ -5,8 +5,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/headless_runner.h"
+#include "engine/input/input_recording.h"
 #include "engine/input/input_script.h"
 
+#include <memory>
 #include <optional>
 
 namespace sk {
@@ -19,8 +21,12 @@ class FrameDriver {
   // Where the coming frame is expected to end on that clock (the clock the built-in player is fed with).
   virtual double NextFrameEnd() const = 0;
   // One frame: the script's events that are due, then the engine's frame. False when the run must end at
-  // once instead (the window was closed).
+  // once instead (the window was closed, a replay is over).
   virtual bool RunFrame() = 0;
+  // Whether the window was away in the frame just made (recorded with the run's input).
+  virtual bool Away() const { return false; }
+  // Plays the replay's input and steps instead of the driver's own; false when this driver cannot.
+  virtual bool UseReplay(std::shared_ptr<InputReplayer>) { return false; }
 };
 
 class HeadlessFrames final : public FrameDriver {

@@ -5,6 +5,7 @@
 #include "app/frame_driver.h"
 #include "app/frame_input.h"
 #include "app/game_trace.h"
+#include "app/replay_frames.h"
 #include "app/run_files.h"
 #include "app/screenshots.h"
 #include "app/trace_file.h"
@@ -16,6 +17,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/input_recording.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/folder_lock.h"
@@ -144,6 +146,15 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     script.emplace(std::move(loaded.events));
   }
+  std::shared_ptr<InputReplayer> replay;
+  if (!o.replay.empty()) {
+    InputRecordingResult loaded = LoadInputRecording(o.replay);
+    if (!loaded.ok()) {
+      err << "sunkiss: " << loaded.error << "\n";
+      return 2;
+    }
+    replay = std::make_shared<InputReplayer>(std::move(loaded.recording));
+  }
   LevelLoadResult levels;
   if (!o.levels.empty()) {
     levels = LoadLevels(o.levels);
@@ -177,12 +188,31 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   TraceFile traceFile;
   if (!o.trace.empty()) {
     // The trace must never take the place of something the run keeps or reads (it would be emptied).
-    if (const std::string own = OwnFileAt(o.trace, {dataDir, o.script, o.levels, Assets::Root()}); !own.empty()) {
+    if (const std::string own = OwnFileAt(o.trace, {dataDir, o.script, o.levels, Assets::Root(), o.replay});
+        !own.empty()) {
       err << "sunkiss: --trace '" << o.trace << "' is " << own << " of this run; give the trace a file of its own\n";
       return 2;
     }
     std::string error;
     if (!traceFile.Open(o.trace, error)) {
+      err << "sunkiss: " << error << "\n";
+      return 2;
+    }
+  }
+  // Where a run's randomness and screen begin: a replay takes both from its recording, and a recording
+  // writes them down, so the two runs play alike.
+  const uint64_t seed = replay ? replay->Recording().seed : o.seed.value_or(Random::kDefaultSeed);
+  const int screenWidth = replay ? replay->Recording().width : o.width;
+  const int screenHeight = replay ? replay->Recording().height : o.height;
+  InputRecorder recorder;
+  if (!o.record.empty()) {
+    if (const std::string own = OwnFileAt(o.record, {dataDir, o.script, o.levels, Assets::Root(), o.replay, o.trace});
+        !own.empty()) {
+      err << "sunkiss: --record '" << o.record << "' is " << own << " of this run; give the recording a file of its own\n";
+      return 2;
+    }
+    std::string error;
+    if (!recorder.Open(o.record, seed, screenWidth, screenHeight, error)) {
       err << "sunkiss: " << error << "\n";
       return 2;
     }
@@ -228,7 +258,9 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   }
   Log::SetLevel(o.logLevel);
-  if (o.seed) Random::Seed(*o.seed);
+  if (o.seed || replay || !o.record.empty()) Random::Seed(seed);
+  if (replay && o.seed && *o.seed != seed)
+    Log::Warning("sunkiss: --seed {} is not used: the replay plays with its recording's seed {}", *o.seed, seed);
 
   AnalyticsClient analytics(analyticsLog);
   SocialClient social(analyticsLog);
@@ -242,23 +274,32 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   bool unsaved = false;
   {
     Engine engine;
-    engine.GetInput().SetScreenSize(o.width, o.height);
+    engine.GetInput().SetScreenSize(screenWidth, screenHeight);
     RegisterGameScenes(engine.SceneList());
 
     std::unique_ptr<FrameDriver> frames;
+    // Before the window opens, so the window's own first screen size is recorded too.
+    recorder.Attach(engine, [&frames] { return frames && frames->Away(); });
     if (!o.headless) {
       std::string whyNot = "no display was found (this run opens no windows)";
       if (openWindow) frames = openWindow(engine, o, script, whyNot);
+      if (frames && replay && !frames->UseReplay(replay)) {
+        whyNot = "this window cannot play a recording";
+        frames.reset();
+      }
       if (frames) restore.RestoreNetwork();
-      else Log::Warning("sunkiss: {}; playing headless with the built-in player", whyNot);
+      else Log::Warning("sunkiss: {}; {}", whyNot, replay ? "replaying headless" : "playing headless with the built-in player");
     }
     const bool windowed = frames != nullptr;
+    if (!frames && replay) frames = std::make_unique<ReplayFrames>(engine, replay);
     if (!frames) frames = std::make_unique<HeadlessFrames>(engine, std::move(script));
-    // In a window a person plays; headless without --headless, the built-in player shows the game at work.
-    const bool autoplay = o.autoplay || (!o.headless && !windowed);
+    // In a window a person plays; headless without --headless, the built-in player shows the game at work. A
+    // replay's input is all in its recording.
+    const bool autoplay = !replay && (o.autoplay || (!o.headless && !windowed));
     if (!autoplay && o.skill < 1) Log::Warning("sunkiss: --skill is for the built-in player (--autoplay); ignored");
     if (autoplay && !HasAutoplay()) Log::Warning("sunkiss: this build has no built-in player; nobody touches the screen");
-    const Limits limits = LimitsOf(o, windowed);
+    // A replay ends with its recording.
+    const Limits limits = LimitsOf(o, windowed || replay);
     bool muted = !o.mute;
 
     GameTrace trace(traceFile, o.traceEvery);
@@ -275,7 +316,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::unique_ptr<FrameInputSource> player = autoplay ? MakeAutoplay() : nullptr;
     // Only a headless run asked for pictures opens a GL context of its own.
     std::unique_ptr<Screenshots> shots;
-    if (!o.screenshots.empty() && !windowed) shots = std::make_unique<Screenshots>(o.screenshots, o.width, o.height);
+    if (!o.screenshots.empty() && !windowed) shots = std::make_unique<Screenshots>(o.screenshots, screenWidth, screenHeight);
     else if (!o.screenshots.empty()) Log::Warning("sunkiss: --screenshot is for headless runs; no picture is saved");
 
     if (!engine.LoadScene(kStartScene)) {
@@ -303,6 +344,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       }
     }
     engine.OnSceneLoaded.Unsubscribe(loaded);
+    recorder.Close();
     if (shots)
       for (const ScreenshotRequest& r : shots->Unreached())
         Log::Warning("sunkiss: --screenshot {}:{} not taken: the run ended at {:.2f} s", r.time, r.path, frames->Now());

@@ -55,6 +55,8 @@ std::string OwnFileAt(const std::string& output, const RunFiles& files) {
     }
   }
   if (!files.script.empty() && SameFile(out, files.script)) return "the input script '" + files.script + "'";
+  if (!files.replay.empty() && SameFile(out, files.replay)) return "the input recording '" + files.replay + "'";
+  if (!files.trace.empty() && SameFile(out, files.trace)) return "the trace '" + files.trace + "'";
   if (!files.levels.empty()) {
     if (SameFile(out, files.levels)) return "the level file '" + files.levels + "'";
     std::error_code ec;

@@ -1,6 +1,6 @@
 // The files a run owns: the ones it keeps in the data folder, and the check that a file the run is to write
-// (the trace) is none of them and none of the files it reads, so an output path can never overwrite a save,
-// a log, a script, a level or a shipped asset.
+// (the trace, the input recording) is none of them and none of the files it reads, so an output path can
+// never overwrite a save, a log, a script, a recording played, a level or a shipped asset.
 #pragma once
 
 #include <string>
@@ -20,6 +20,8 @@ struct RunFiles {
   std::string script;  // empty: none
   std::string levels;  // a file or a folder of *.json; empty: the built-in levels
   std::string assetsRoot;
+  std::string replay;  // the input recording played (--replay); empty: none
+  std::string trace;   // the trace written (--trace), for the other outputs; empty: none
 };
 
 // Empty when the run may write `output`; else what it is ("the save 'DIR/prefs.sqlite3'", "the input script

@@ -61,20 +61,36 @@ class WindowFrames final : public FrameDriver {
   double NextFrameEnd() const override { return Now() + FramePacer::kFrameTime; }
 
   bool RunFrame() override {
-    InputState& input = engine_.GetInput();
+    // A replay plays the recorded input alone: a person's mouse and the window's own absences would change it.
+    InputState& input = replay_ ? ignoredInput_ : engine_.GetInput();
     window_->PollEvents(input);
     if (window_->CloseRequested()) return false;
-    away_.Update(window_->Away(), TimeManager::Instance());
+    double step = 0;
+    if (replay_) {
+      if (!replay_->Next(engine_.GetInput(), step, away_)) return false;
+    } else {
+      away_ = window_->Away();
+    }
+    awayPause_.Update(away_, TimeManager::Instance());
     const double delta = pacer_.BeginFrame(RealSeconds());
-    if (script_) script_->Feed(Now() + delta + 1e-9, input);
+    if (script_ && !replay_) script_->Feed(Now() + delta + 1e-9, input);
     drawn_ = false;
-    engine_.Frame(delta);
+    engine_.Frame(replay_ ? step : delta);
     if (drawn_) window_->Present();
     if (window_->Minimised()) {
       window_->WaitForEvent(kHiddenPoll);
     } else if (const double wait = pacer_.WaitAfter(RealSeconds()); wait > 0) {
       FramePacer::Sleep(wait);
     }
+    return true;
+  }
+
+  bool Away() const override { return away_; }
+
+  bool UseReplay(std::shared_ptr<InputReplayer> replay) override {
+    replay_ = std::move(replay);
+    // The screen the recording began on, not this window's.
+    engine_.GetInput().SetScreenSize(replay_->Recording().width, replay_->Recording().height);
     return true;
   }
 
@@ -90,7 +106,10 @@ class WindowFrames final : public FrameDriver {
   std::unique_ptr<SdlWindow> window_;
   std::optional<InputScriptPlayer> script_;
   FramePacer pacer_;
-  AwayPause away_;
+  AwayPause awayPause_;
+  bool away_ = false;
+  std::shared_ptr<InputReplayer> replay_;
+  InputState ignoredInput_;
   SceneRenderer scene_;
   bool sceneReady_ = false;
   int drawHook_ = 0;

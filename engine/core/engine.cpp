@@ -135,7 +135,8 @@ void Engine::Frame(double real) {
   ++t.frameCount;
   t.unscaledDeltaTime = capped;
   t.unscaledTime += capped;
-  t.realTime += std::max(real, 0.0);
+  t.realDeltaTime = std::max(real, 0.0);
+  t.realTime += t.realDeltaTime;
   t.deltaTime = capped * t.timeScale;
   t.gameTime += t.deltaTime;
   impl_->routines_.frame = t.frameCount;

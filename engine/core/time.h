@@ -9,6 +9,7 @@ namespace sk {
 struct TimeState {
   double deltaTime = 0;          // scaled frame time (the physics step while a step runs)
   double unscaledDeltaTime = 0;  // real frame time, capped
+  double realDeltaTime = 0;      // real frame time as the frame was given it, uncapped (what a replay repeats)
   double gameTime = 0;           // scaled time since start
   double unscaledTime = 0;       // unscaled time since start
   double realTime = 0;           // real time since start

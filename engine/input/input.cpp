@@ -43,25 +43,34 @@ bool ParseKeyName(std::string_view name, Key& out) {
 
 const char* KeyName(Key key) { return IsValidKey(key) ? kKeyNames[static_cast<size_t>(KeyIndex(key))] : "?"; }
 
+void InputState::SetRawEventTap(std::function<void(const RawEvent&)> tap) {
+  std::lock_guard lock(mutex_);
+  tap_ = std::move(tap);
+}
+
 void InputState::PointerDown(int id, glm::vec2 pixels) {
   std::lock_guard lock(mutex_);
   pendingPointer_.push_back({PointerKind::Down, id, pixels});
+  if (tap_) tap_({RawEvent::Kind::Down, id, pixels});
 }
 
 void InputState::PointerMove(int id, glm::vec2 pixels) {
   std::lock_guard lock(mutex_);
   pendingPointer_.push_back({PointerKind::Move, id, pixels});
+  if (tap_) tap_({RawEvent::Kind::Move, id, pixels});
 }
 
 void InputState::PointerUp(int id) {
   std::lock_guard lock(mutex_);
   pendingPointer_.push_back({PointerKind::Up, id, {0.0f, 0.0f}});
+  if (tap_) tap_({RawEvent::Kind::Up, id});
 }
 
 void InputState::KeyDown(Key key) {
   if (!IsValidKey(key)) return;
   std::lock_guard lock(mutex_);
   pendingKeys_.push_back(key);
+  if (tap_) tap_({RawEvent::Kind::Key, 0, {0.0f, 0.0f}, key});
 }
 
 void InputState::SetScreenSize(int width, int height) {
@@ -71,6 +80,7 @@ void InputState::SetScreenSize(int width, int height) {
   }
   std::lock_guard lock(mutex_);
   pendingSize_ = std::pair{width, height};
+  if (tap_) tap_({RawEvent::Kind::Size, 0, {0.0f, 0.0f}, Key::A, width, height});
 }
 
 bool InputState::Apply(const PointerEvent& e) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -34,6 +35,19 @@ class InputState {
   static constexpr int kDefaultScreenHeight = 960;
   // The mouse reports as pointer 0; touches use their own ids.
   static constexpr int kMousePointerId = 0;
+
+  // A raw event as it was pushed, for a recorder of the run's input.
+  struct RawEvent {
+    enum class Kind : std::uint8_t { Down, Move, Up, Key, Size };
+    Kind kind = Kind::Down;
+    int id = 0;                  // Down, Move, Up
+    glm::vec2 pixels{0.0f, 0.0f};  // Down, Move
+    Key key = Key::A;            // Key
+    int width = 0, height = 0;   // Size
+  };
+  // Sees every raw event as it is queued, in order (a key or size that is refused is not queued, so not
+  // seen). Called under the input's lock: it must not push. Empty: none.
+  void SetRawEventTap(std::function<void(const RawEvent&)> tap);
 
   // Raw events, queued until the next BeginFrame. Positions are pixels with the origin at the bottom-left
   // (the back-end flips the device's y). A non-finite position is not stored: a down keeps the last position,
@@ -95,6 +109,7 @@ class InputState {
   std::deque<PointerEvent> pendingPointer_;
   std::vector<Key> pendingKeys_;
   std::optional<std::pair<int, int>> pendingSize_;
+  std::function<void(const RawEvent&)> tap_;
 
   // This frame's view, touched only by BeginFrame and the readers.
   bool down_ = false;
