@@ -10,6 +10,9 @@ namespace sk {
 SK_REGISTER_COMPONENT(AudioButton)
 
 void AudioButton::OnEnable() {
+  // Kept while disabled (an inactive button raises no click): a tap whose own call hides the control, as a
+  // page's "resume" or a result screen's "continue" does, is heard all the same.
+  if (clickToken_) return;
   auto* button = GetComponent<UiButton>();
   if (!button) {
     Log::Warning("AudioButton on '{}': no UiButton on the object; taps play nothing", GetObject().Path());
@@ -18,7 +21,7 @@ void AudioButton::OnEnable() {
   clickToken_ = button->OnClick.listeners.Subscribe(this, &AudioButton::PlaySound);
 }
 
-void AudioButton::OnDisable() {
+void AudioButton::OnDestroy() {
   if (auto* button = GetComponent<UiButton>(); button && clickToken_) button->OnClick.listeners.Unsubscribe(clickToken_);
   clickToken_ = {};
 }

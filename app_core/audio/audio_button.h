@@ -1,6 +1,6 @@
 // A control's sound: each tap on the button of its object plays the clip through a pooled stream in the
 // "Default" group, first stopping the sound of the previous tap if it still plays, so one control never
-// layers its sound over itself.
+// layers its sound over itself. A tap that hides the control (it closes its page) still plays.
 #pragma once
 
 #include "app_core/audio/audio_stream.h"
@@ -19,7 +19,7 @@ class AudioButton final : public Behaviour {
 
   void Reflect(FieldVisitor& v) override { v.Field("_audioClip", _audioClip); }
   void OnEnable() override;
-  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   Asset<SoundClip> _audioClip;

@@ -43,7 +43,9 @@ void TapticButton::OnEnable() { Listen(); }
 // A control listed after this component in its object's data did not exist yet at OnEnable.
 void TapticButton::OnStart() { Listen(); }
 
-void TapticButton::OnDisable() {
+// Kept while disabled (an inactive control raises no tap): a tap whose own call hides the control, as a
+// page's "resume" or a result screen's "continue" does, is felt all the same.
+void TapticButton::OnDestroy() {
   if (auto* button = GetComponent<UiButton>(); button && buttonToken_) button->OnClick.RemoveListener(buttonToken_);
   if (auto* tap = GetComponent<UiTapArea>(); tap && tapToken_) tap->OnPointerDown.RemoveListener(tapToken_);
   buttonToken_ = {};

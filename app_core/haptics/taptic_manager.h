@@ -39,7 +39,7 @@ class TapticButton final : public Behaviour {
 
   void OnEnable() override;
   void OnStart() override;
-  void OnDisable() override;
+  void OnDestroy() override;
   void Reflect(FieldVisitor& v) override {
     v.Field("_tapticType", _tapticType);
     v.Method("Play", &TapticButton::Play);

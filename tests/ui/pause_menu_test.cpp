@@ -2,7 +2,9 @@
 // going away, it holds everything that moves, the podium ceremony's real-time waits included, and resume,
 // restart and a state change made elsewhere let the game go. Only play (Gameplay, Finish) pauses.
 #include "app/away_pause.h"
+#include "app_core/audio/audio_button.h"
 #include "app_core/time/time_manager.h"
+#include "engine/services/vibration.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/ui_rect.h"
 #include "tests/game/game_scene_fixture.h"
@@ -137,6 +139,22 @@ TEST_F(PauseMenuTest, AWindowThatGoesAwayInPlayOpensThePausePageWhichStaysOnItsR
   EXPECT_FALSE(Shown("Canvas/PausePage"));
   away.Update(false, TimeManager::Instance());
   EXPECT_FALSE(Paused());
+}
+
+TEST_F(PauseMenuTest, AButtonThatClosesItsPageIsStillHeardAndFelt) {
+  DesktopVibration vibration;
+  Vibration::SetInstance(&vibration);
+  Start();
+  ASSERT_TRUE(RequestGamePause());
+  for (const char* path : {"Canvas/PausePage/Settings", "Canvas/SettingsPage/Back", "Canvas/PausePage/Resume"}) {
+    SCOPED_TRACE(path);
+    vibration.Clear();
+    Tap(CentreOf(path));
+    EXPECT_FALSE(Shown(path)) << "its page was hidden by the tap";
+    EXPECT_EQ(vibration.Requests(), (std::vector<VibrationRequest>{{HapticKind::Selection, true}}));
+    EXPECT_NE(engine.FindObject(path)->GetComponent<AudioButton>()->ButtonStream(), nullptr) << "its click plays";
+  }
+  Vibration::SetInstance(nullptr);
 }
 
 }  // namespace
