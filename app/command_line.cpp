@@ -32,6 +32,7 @@ const char* UsageText() {
          "  --script FILE         scripted input (TIME tap|down|move X Y, TIME up, TIME key NAME)\n"
          "  --record FILE         write every input event of the run with its frame and each frame's time step\n"
          "  --replay FILE         play a recording's input again (instead of a person, --script or --autoplay)\n"
+         "  --watch               with --levels: a level file read again when it changes (key L: at once)\n"
 
          "  --autoplay            the built-in player plays by itself\n"
          "  --skill S             the built-in player plays as a person of skill S, 0 (first time) to 1 (default)\n"
@@ -88,6 +89,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
     } else if (a == "--record") {
       if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
+    } else if (a == "--watch") {
+      o.watch = true;
     } else if (a == "--replay") {
       if (!value(o.replay) || o.replay.empty()) return fail("--replay needs a recording made with --record");
 
@@ -131,6 +134,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   if (!o.replay.empty() && (!o.script.empty() || o.autoplay))
     return fail("--replay plays the recorded input; it cannot go with " +
                 std::string(!o.script.empty() ? "--script" : "--autoplay"));
+  if (o.watch && o.levels.empty()) return fail("--watch reads the files of --levels again; give --levels too");
   return r;
 }
 

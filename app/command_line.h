@@ -32,6 +32,7 @@ struct Options {
   int traceEvery = 0;
   std::string record;  // --record: the run's input is written there
   std::string replay;  // --replay: the run plays that recording's input
+  bool watch = false;  // --watch: level files under --levels are read again when they change
   std::optional<uint64_t> seed;
   std::vector<ScreenshotRequest> screenshots;
   LogLevel logLevel = LogLevel::Info;

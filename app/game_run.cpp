@@ -31,6 +31,8 @@
 #include "engine/services/social_client.h"
 #include "game/levels/game_scenes.h"
 #include "game/levels/level_file.h"
+#include "game/levels/level_reload.h"
+#include "game/levels/level_watch.h"
 #include "game/levels/level_source.h"
 
 #include <filesystem>
@@ -83,6 +85,7 @@ class ProcessState {
     Log::SetLevel(logLevel_);
     DataDir::Set("");
     LevelSource::ClearLevelOverride();
+    LevelReload::Watch(nullptr);
     AppCoreSettings::Instance().networkManagerEnabled = network_;
   }
 
@@ -258,6 +261,12 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   }
   Log::SetLevel(o.logLevel);
+  if (o.watch) {
+    std::string error;
+    std::vector<std::string> files = LevelFilesOf(o.levels, error);
+    LevelReload::Watch(std::make_shared<LevelWatcher>(std::move(files)));
+    Log::Info("levels: watching {} for changes (L lays a changed level out at once)", o.levels);
+  }
   if (o.seed || replay || !o.record.empty()) Random::Seed(seed);
   if (replay && o.seed && *o.seed != seed)
     Log::Warning("sunkiss: --seed {} is not used: the replay plays with its recording's seed {}", *o.seed, seed);

@@ -18,6 +18,7 @@ void LevelController::OnStart() {
 }
 
 void LevelController::OnGameStateChanged(GameState state) {
+  if (state == GameState::WaitingForInput && stale_) RebuildCurrent();
   if (state != GameState::Win) return;
   GameController* controller = GameController::Instance();
   if (!controller) return;
@@ -40,25 +41,38 @@ int LevelController::TemplateIndex(int level) const {
   return index < 0 ? index + n : index;
 }
 
+void LevelController::ReplaceLevel(size_t index, Asset<Prefab> level) {
+  if (index >= _levels.size()) return;
+  _levels[index] = std::move(level);
+  if (static_cast<int>(index) == currentIndex_) stale_ = true;
+}
+
+void LevelController::RebuildCurrent() {
+  if (currentIndex_ >= 0) LayOut(currentIndex_);
+}
+
 void LevelController::OnLevelChanged(int level) {
+  const int index = TemplateIndex(level);
+  LayOut(index);
+  if (index < 0)
+    Log::Error("LevelController on '{}': no level templates in _levels, level {} has no layout", GetObject().Path(),
+               level);
+  else if (!_levels[static_cast<size_t>(index)])
+    Log::Error("LevelController on '{}': _levels[{}] is empty, level {} has no layout", GetObject().Path(), index,
+               level);
+}
+
+void LevelController::LayOut(int index) {
   if (SceneObject* current = _currentLevel.Get()) {
     // Out of play now; the object itself goes at the end of the frame.
     current->SetActive(false);
     Destroy(current);
   }
   _currentLevel.Reset();
-  const int index = TemplateIndex(level);
-  if (index < 0) {
-    Log::Error("LevelController on '{}': no level templates in _levels, level {} has no layout", GetObject().Path(),
-               level);
-    return;
-  }
+  stale_ = false;
+  currentIndex_ = index >= 0 && _levels[static_cast<size_t>(index)] ? index : -1;
+  if (currentIndex_ < 0) return;
   const Asset<Prefab>& levelTemplate = _levels[static_cast<size_t>(index)];
-  if (!levelTemplate) {
-    Log::Error("LevelController on '{}': _levels[{}] is empty, level {} has no layout", GetObject().Path(), index,
-               level);
-    return;
-  }
   const Transform& placement = levelTemplate->Root().GetTransform();
   _currentLevel = Instantiate(*levelTemplate, placement.LocalPosition(), placement.LocalRotation());
 }

@@ -1,6 +1,7 @@
 // Keeps exactly one live copy of the level layout that belongs to the stored level counter. A won level
 // advances the counter at once (the game controller announces it later); the announcement swaps the layout.
-// The layouts repeat in a cycle once the counter passes their number.
+// The layouts repeat in a cycle once the counter passes their number. A template replaced while its layout is
+// in play (a level file reloaded) is laid out anew at the next attempt, or at once on request.
 #pragma once
 
 #include "engine/core/component.h"
@@ -24,6 +25,10 @@ class LevelController final : public Behaviour {
   // The template index of a level counter: the counter modulo the number of templates, never negative.
   // -1 when there are no templates.
   int TemplateIndex(int level) const;
+  // Puts `level` in place of template `index` (out of range: nothing).
+  void ReplaceLevel(size_t index, Asset<Prefab> level);
+  // Lays the layout in play out again from its template, now.
+  void RebuildCurrent();
 
   void OnGameStateChanged(GameState state);
   void OnLevelChanged(int level);
@@ -34,6 +39,9 @@ class LevelController final : public Behaviour {
  private:
   std::vector<Asset<Prefab>> _levels;
   Ref<SceneObject> _currentLevel;
+  void LayOut(int index);
+  int currentIndex_ = -1;
+  bool stale_ = false;  // its template was replaced since it was laid out
   GameStateSubscription gameState_;
 };
 

@@ -301,6 +301,12 @@ std::vector<std::string> LevelFilesIn(const std::string& folder, std::string& er
 
 }  // namespace
 
+std::vector<std::string> LevelFilesOf(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) return {path};
+  return LevelFilesIn(path, error);
+}
+
 LevelLoadResult LoadLevels(const std::string& path) {
   std::error_code ec;
   if (!fs::is_directory(path, ec)) return LoadLevelFile(path);

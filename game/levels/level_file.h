@@ -28,6 +28,9 @@ LevelLoadResult LoadLevelFile(const std::string& path);
 // A level file, or every *.json in a folder (not below it) in name order. The first bad file fails the
 // whole load; an empty folder is an error too, since a game needs at least one level.
 LevelLoadResult LoadLevels(const std::string& path);
+// The files LoadLevels reads for `path`, in the order of its levels: the file itself, or a folder's *.json
+// in name order. An error line when the folder cannot be read.
+std::vector<std::string> LevelFilesOf(const std::string& path, std::string& error);
 // The levels shipped in the assets folder (levels/). A bad one is logged as an error and skipped, so one
 // broken file never stops the game; `error` is set only when no level at all could be loaded.
 LevelLoadResult LoadBuiltInLevels();

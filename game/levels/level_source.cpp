@@ -21,6 +21,9 @@ std::optional<std::vector<Asset<Prefab>>>& Override() {
 void LevelSource::SetLevelOverride(std::vector<Asset<Prefab>> levels) { Override() = std::move(levels); }
 void LevelSource::ClearLevelOverride() { Override().reset(); }
 bool LevelSource::HasLevelOverride() { return Override().has_value(); }
+void LevelSource::ReplaceOverride(size_t index, Asset<Prefab> level) {
+  if (Override() && index < Override()->size()) (*Override())[index] = std::move(level);
+}
 
 void LevelSource::OnCreate() {
   LevelController* controller = GetObject().GetComponent<LevelController>();

@@ -19,6 +19,8 @@ class LevelSource final : public Behaviour {
   static void SetLevelOverride(std::vector<Asset<Prefab>> levels);
   static void ClearLevelOverride();
   static bool HasLevelOverride();
+  // Puts `level` in place of the override's level `index` (a reloaded file); nothing without one there.
+  static void ReplaceOverride(size_t index, Asset<Prefab> level);
 
   void OnCreate() override;
 };

@@ -1,0 +1,99 @@
+#include "game/levels/level_reload.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_text.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/level_controller.h"
+#include "game/levels/level_source.h"
+#include "game/levels/level_watch.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace sk {
+
+SK_REGISTER_COMPONENT(LevelReload)
+
+namespace {
+std::shared_ptr<LevelWatcher>& Shared() {
+  static std::shared_ptr<LevelWatcher> watcher;
+  return watcher;
+}
+}  // namespace
+
+void LevelReload::Watch(std::shared_ptr<LevelWatcher> watcher) { Shared() = std::move(watcher); }
+LevelWatcher* LevelReload::Watcher() { return Shared().get(); }
+
+std::string LevelReload::Wrapped(const std::string& text) {
+  std::istringstream words(text);
+  std::string out, line, word;
+  while (words >> word) {
+    if (!line.empty() && line.size() + 1 + word.size() > kNoticeLineLength) {
+      out += line + '\n';
+      line.clear();
+    }
+    // A word longer than a line (a long path) is cut where the line ends.
+    while (word.size() > kNoticeLineLength) {
+      if (!line.empty()) {
+        out += line + '\n';
+        line.clear();
+      }
+      out += word.substr(0, kNoticeLineLength) + '\n';
+      word.erase(0, kNoticeLineLength);
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line;
+}
+
+void LevelReload::Notice(const std::string& text) {
+  UiText* notice = _notice.Get();
+  if (!notice) return;
+  notice->SetText(Wrapped(text));
+  notice->GetObject().SetActive(true);
+  noticeUntil_ = Time::RealTimeExact() + _noticeSeconds;
+}
+
+void LevelReload::OnFrame() {
+  if (noticeUntil_ >= 0 && Time::RealTimeExact() >= noticeUntil_) {
+    noticeUntil_ = -1;
+    if (UiText* notice = _notice.Get()) notice->GetObject().SetActive(false);
+  }
+  LevelWatcher* watcher = Watcher();
+  if (!watcher) return;
+  LevelController* levels = GetObject().GetComponent<LevelController>();
+  for (LevelFileChange& change : watcher->Poll(Time::RealTimeExact())) {
+    const std::string name = std::filesystem::path(change.file).filename().string();
+    if (!change.loaded.ok()) {
+      Log::Warning("levels: {} (the level stays as it was)", change.loaded.error);
+      Notice(change.loaded.error);
+      continue;
+    }
+    Asset<Prefab> level = change.loaded.levels.front();
+    LevelSource::ReplaceOverride(change.index, level);
+    if (levels) levels->ReplaceLevel(change.index, level);
+    Log::Info("levels: {} reloaded; it plays from the next attempt (L: now)", change.file);
+    Notice(name + " reloaded: it plays from the next attempt (L: now)");
+  }
+  if (Engine::Current().GetInput().KeyWentDown(Key::L) && levels) {
+    Log::Info("levels: the level is laid out again from its file (L)");
+    levels->RebuildCurrent();
+    if (GameController* controller = GameController::Instance()) controller->Restart();
+  }
+}
+
+void LevelReload::Configure(UiText* notice, float noticeSeconds) {
+  _notice = notice;
+  _noticeSeconds = noticeSeconds;
+}
+
+void LevelReload::Reflect(FieldVisitor& v) {
+  v.Field("_notice", _notice);
+  v.Field("_noticeSeconds", _noticeSeconds);
+}
+
+}  // namespace sk
