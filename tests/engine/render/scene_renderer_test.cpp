@@ -243,6 +243,38 @@ TEST(SceneRenderer, ParticlesAreDrawnInOneCallWhereTheyAre) {
   EXPECT_EQ(renderer.Stats().drawCalls, base - 1);
 }
 
+// A print on the sand lies flat: it covers the sand where it is and not what a camera-facing square of its
+// size would cover above it.
+TEST(SceneRenderer, FlatParticlesLieOnTheSand) {
+  SK_OPEN_GL_OR_SKIP(gl, 90, 160);
+  Beach beach;
+  SceneObject* print = beach.engine.CreateObject("print");
+  print->GetTransform().SetPosition({0, 0.02f, 4});
+  ParticleEffect* effect = print->AddComponent<ParticleEffect>();
+  ParticleSettings& s = effect->Settings();
+  s.playOnAwake = false;
+  s.rateOverTime = 0;
+  s.startSpeed = FloatRange{0.0f};
+  s.startSize = FloatRange{1.2f};
+  s.startColor = ColorRange{Color{0, 0, 1, 1}};
+  s.shape.radius = 0.0f;
+  s.flat = true;
+  effect->Emit(1);
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
+  renderer.Draw(beach.engine, 90, 160);
+  const auto pixels = gl->ReadPixelsRgba();
+  auto at = [&](glm::vec3 world) {
+    const glm::vec3 p = beach.camera->WorldToScreenPoint(world, {90, 160});
+    return PixelAt(pixels, 90, static_cast<int>(p.x), 159 - static_cast<int>(p.y));
+  };
+  const Rgba on = at({0, 0, 4}), beside = at({0.3f, 0, 4.2f}), above = at({0, 0.5f, 4});
+  EXPECT_GT(on.b, on.r + 100) << "on the sand where it lies: " << on;
+  EXPECT_GT(beside.b, beside.r + 100) << beside;
+  EXPECT_GT(above.r, above.b + 40) << "sand seen past where a standing square would be: " << above;
+  EXPECT_EQ(renderer.Stats().particles, 1);
+}
+
 TEST(SceneRenderer, MeshesBuiltByCodeAndDroppedDoNotPileUpOnTheGpu) {
   SK_OPEN_GL_OR_SKIP(gl, 16, 16);
   Beach beach;
