@@ -42,6 +42,7 @@ const char* UsageText() {
          "  --trace-every N       also a sample every N frames\n"
          "  --seed N              seed of the shared random generator\n"
          "  --screenshot T:PATH   headless: save a PNG of the frame at time T (may repeat)\n"
+         "  --map FILE.png        draw the levels (--levels, or the built-in ones) from above, and play nothing\n"
          "  --log-level LEVEL     info, warning, error or off\n"
          "  --version, --help\n"
          "Without --headless the game opens a window and plays on real time until the window is closed (or a\n"
@@ -124,6 +125,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--screenshot: expected T:PATH, for example 2.5:shot.png, got '" + v + "'");
       s.path = v.substr(c + 1);
       o.screenshots.push_back(s);
+    } else if (a == "--map") {
+      if (!value(o.map) || o.map.empty()) return fail("--map needs a PNG file");
     } else if (a == "--log-level") {
       if (!value(v) || !ParseLogLevel(v, o.logLevel))
         return fail("--log-level: expected info, warning, error or off, got '" + v + "'");

@@ -35,6 +35,7 @@ struct Options {
   bool watch = false;  // --watch: level files under --levels are read again when they change
   std::optional<uint64_t> seed;
   std::vector<ScreenshotRequest> screenshots;
+  std::string map;  // --map: draw the levels from above to this PNG, and play nothing
   LogLevel logLevel = LogLevel::Info;
   bool version = false;
   bool help = false;

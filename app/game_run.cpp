@@ -7,6 +7,7 @@
 #include "app/game_trace.h"
 #include "app/replay_frames.h"
 #include "app/run_files.h"
+#include "app/level_map.h"
 #include "app/screenshots.h"
 #include "app/trace_file.h"
 #include "app_core/analytics/analytics_initializer.h"
@@ -166,6 +167,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       return 2;
     }
   }
+  if (!o.map.empty()) return RunLevelMap(o, std::move(levels.levels), out, err);
   std::error_code fsError;
   for (const char* scene : {kStartScene, kGameScene}) {
     if (!std::filesystem::is_regular_file(SceneFile(scene), fsError)) {
