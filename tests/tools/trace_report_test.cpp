@@ -214,17 +214,29 @@ TEST_F(TraceReport, EveryMarkIsWhereTheTraceAndTheLevelPutIt) {
 }
 
 TEST_F(TraceReport, ADamagedTraceIsRefusedWithItsLine) {
-  const std::string trace = Path("bad.jsonl");
-  std::ofstream(trace) << "{\"frame\":1, \"time\":0.1, \"event\":\"state\", \"state\":\"Gameplay\"}\nnot json\n";
-  const std::string command = "python3 '" + std::string(SK_SOURCE_ROOT_DIR) + "/tools/trace-report' '" + trace +
-                              "' '" + Path("out.svg") + "' > '" + Path("report.out") + "' 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  std::stringstream said;
-  said << std::ifstream(Path("report.out")).rdbuf();
-  EXPECT_NE(said.str().find("bad.jsonl:2: not a JSON record"), std::string::npos) << said.str();
-  EXPECT_FALSE(std::filesystem::exists(Path("out.svg")));
+  const std::string good = "{\"frame\":1, \"time\":0.1, \"event\":\"state\", \"state\":\"Gameplay\"}\n";
+  const struct {
+    std::string second;
+    std::string said;
+  } cases[] = {
+      {"not json\n", "bad.jsonl:2: not a JSON record"},
+      {"{\"frame\":2, \"event\":\"sample\"}\n", "bad.jsonl:2: a trace record needs an \"event\" and a \"time\""},
+      {"[1, 2]\n", "bad.jsonl:2: a trace record needs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    const std::string trace = Path("bad.jsonl");
+    std::ofstream(trace) << good << c.second;
+    const std::string command = "python3 '" + std::string(SK_SOURCE_ROOT_DIR) + "/tools/trace-report' '" + trace +
+                                "' '" + Path("out.svg") + "' > '" + Path("report.out") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::stringstream said;
+    said << std::ifstream(Path("report.out")).rdbuf();
+    EXPECT_NE(said.str().find(c.said), std::string::npos) << said.str();
+    EXPECT_FALSE(std::filesystem::exists(Path("out.svg")));
+  }
 }
 
 }  // namespace
