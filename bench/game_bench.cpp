@@ -1,6 +1,6 @@
 // Cost of the whole game, headless, as the executable runs it: a full level played by the built-in player
-// (time per frame while she walks), the same course with 10x and 100x its beach objects, and the time from
-// the start of a run to its first frame.
+// (time per frame while she walks), the same course with 10x and 100x its beach objects, the same course with
+// shade zones far beyond her, and the time from the start of a run to its first frame and to the Game scene.
 #include "app/frame_input.h"
 #include "app/game_run.h"
 #include "app_core/settings/app_core_settings.h"
@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 struct RunTiming {
   Clock::time_point started;
   Clock::time_point firstFeed, secondFeed;
+  Clock::time_point gameSceneFeed;  // the first Feed with the Game scene loaded
+  bool sawGameScene = false;
   Clock::time_point lastFeed;
   int feeds = 0;
   int gameplayFrames = 0;
@@ -59,6 +61,10 @@ class TimedPlayer final : public FrameInputSource {
     }
     ++r.feeds;
     GameController* g = GameController::Instance();
+    if (g && !r.sawGameScene) {
+      r.sawGameScene = true;
+      r.gameSceneFeed = t;
+    }
     const bool gameplay = g && g->GetGameState() == GameState::Gameplay;
     if (gameplay && r.objectsAtStart == 0) r.objectsAtStart = Engine::Current().LiveObjectCount();
     if (inner_) inner_->Feed(now, input);
@@ -227,18 +233,26 @@ void BM_GameBuiltInLevelsWithAutoplay(benchmark::State& state) {
 }
 BENCHMARK(BM_GameBuiltInLevelsWithAutoplay)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// From the call that starts a run to the end of its first frame (InitScene loaded and stepped once), and to
-// the first frame the Game scene is there. Process start-up is outside; docs/performance.md times the binary.
+// From the call that starts a run to the end of its first frame (InitScene, the start-up scene, loaded and
+// stepped once: ms_to_first_frame), and to the end of the frame that brought in the Game scene (the first
+// frame the player is asked for input with the game there: ms_to_game_scene). Process start-up is outside;
+// docs/performance.md times the binary.
 void BM_GameStartToFirstFrame(benchmark::State& state) {
   BenchRun bench;
   RunTiming t;
-  double first = 0;
+  double first = 0, game = 0;
   for (auto _ : state) {
-    // Two frames: the second Feed marks the end of the first frame.
-    if (!bench.Run({"--seconds", "0.03"}, t, state)) return;
+    if (!bench.Run({"--seconds", "0.5"}, t, state)) return;
+    if (!t.sawGameScene) {
+      state.SkipWithError("the Game scene did not come within 0.5 s of the run's clock");
+      return;
+    }
+    // The second Feed marks the end of the first frame.
     first += std::chrono::duration<double>(t.secondFeed - t.started).count();
+    game += std::chrono::duration<double>(t.gameSceneFeed - t.started).count();
   }
   state.counters["ms_to_first_frame"] = first / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["ms_to_game_scene"] = game / static_cast<double>(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_GameStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,8 +1,11 @@
 // Cost of one physics step: many resting colliders, 50 kinematic bodies moving and turning through them, and
 // the trigger pairs they make (enter, stay and exit calls included). Beside it, when Bullet is present, the
 // same shapes, poses and moves in Bullet's collision world (dynamic AABB tree broad phase, filtered to the
-// same pair rule) finding its overlapping pairs; a check before the timings compares the pair counts step by
-// step and prints the result, and a side-by-side case times both within the same iterations.
+// same pair rule) finding its overlapping pairs, in two forms: as its collision world steps (every object is
+// visited for its box each step, resting ones skipped by a flag) and spared that visit (only the moved bodies'
+// boxes are brought up to date, then the same pair finding), which is what our step does through the
+// transform change log. A check before the timings compares the pair counts step by step for both forms and
+// prints the result, and a side-by-side case times ours and one form within the same iterations.
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_body.h"
@@ -214,11 +217,19 @@ struct BulletScene {
     for (auto& o : objects) world.updateSingleAabb(o.get());
   }
 
-  size_t Step(const Workload& w, int k) {
+  // `visitAll`: the collision world's own step, which visits every object for its box; otherwise only the
+  // moved bodies' boxes are updated before the same pair finding and narrow phase.
+  size_t Step(const Workload& w, int k, bool visitAll) {
     const auto& poses = w.poses[static_cast<size_t>(k % kPoseFrames)];
     for (size_t j = 0; j < bodies.size(); ++j)
       bodies[j]->setWorldTransform(btTransform(Q(poses[j].second), V(poses[j].first)));
-    world.performDiscreteCollisionDetection();
+    if (visitAll) {
+      world.performDiscreteCollisionDetection();
+    } else {
+      for (btCollisionObject* b : bodies) world.updateSingleAabb(b);
+      broadphase.calculateOverlappingPairs(&dispatcher);
+      dispatcher.dispatchAllCollisionPairs(broadphase.getOverlappingPairCache(), world.getDispatchInfo(), &dispatcher);
+    }
     size_t pairs = 0;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -232,27 +243,29 @@ struct BulletScene {
   }
 };
 
+const char* FormName(bool visitAll) { return visitAll ? "visiting every object" : "spared the visit"; }
+
 // Runs both over the same moves and prints how often the pair counts differ.
-void ComparePairCounts(int colliders) {
-  static std::vector<int> done;
-  for (int n : done)
-    if (n == colliders) return;
-  done.push_back(colliders);
+void ComparePairCounts(int colliders, bool visitAll) {
+  static std::vector<std::pair<int, bool>> done;
+  for (const auto& d : done)
+    if (d == std::pair(colliders, visitAll)) return;
+  done.push_back({colliders, visitAll});
   const Workload& w = WorkloadOf(colliders);
   OurScene ours(w);
   BulletScene bullet(w);
   size_t oursTotal = 0, bulletTotal = 0;
   int differing = 0, worst = 0;
   for (int k = 0; k < kPoseFrames; ++k) {
-    size_t a = ours.Step(w, k), b = bullet.Step(w, k);
+    size_t a = ours.Step(w, k), b = bullet.Step(w, k, visitAll);
     oursTotal += a;
     bulletTotal += b;
     int diff = static_cast<int>(a) - static_cast<int>(b);
     if (diff != 0) ++differing;
     worst = std::max(worst, std::abs(diff));
   }
-  std::printf("pair check, %d colliders, %d steps: ours %zu pairs, Bullet %zu pairs, %d steps differ (at most by %d)\n",
-              colliders, kPoseFrames, oursTotal, bulletTotal, differing, worst);
+  std::printf("pair check, %d colliders, Bullet %s, %d steps: ours %zu pairs, Bullet %zu pairs, %d steps differ (at most by %d)\n",
+              colliders, FormName(visitAll), kPoseFrames, oursTotal, bulletTotal, differing, worst);
   std::fflush(stdout);
 }
 #endif
@@ -270,30 +283,35 @@ void BM_PhysicsStep(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 #ifdef SK_HAVE_BULLET
+// Arguments: colliders, and 1 for Bullet's own step (visiting every object) or 0 for the step spared it.
 void BM_PhysicsStepBullet(benchmark::State& state) {
   const int colliders = static_cast<int>(state.range(0));
-  ComparePairCounts(colliders);
+  const bool visitAll = state.range(1) != 0;
+  ComparePairCounts(colliders, visitAll);
   const Workload& w = WorkloadOf(colliders);
   BulletScene scene(w);
   int k = 0;
   size_t pairs = 0;
-  for (int i = 0; i < 3; ++i) scene.Step(w, k++);
-  for (auto _ : state) pairs += scene.Step(w, k++);
+  for (int i = 0; i < 3; ++i) scene.Step(w, k++, visitAll);
+  for (auto _ : state) pairs += scene.Step(w, k++, visitAll);
   state.counters["pairs"] = benchmark::Counter(static_cast<double>(pairs), benchmark::Counter::kAvgIterations);
+  state.SetLabel(FormName(visitAll));
 }
-BENCHMARK(BM_PhysicsStepBullet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepBullet)->ArgsProduct({{1000, 10000}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 // Both worlds step in each iteration, interleaved, so a busy machine slows both alike: the reported time is the
-// pair's, the counters split it and give ours as a multiple of Bullet's.
+// pair's, the counters split it and give ours as a multiple of Bullet's. Arguments as above.
 void BM_PhysicsStepSideBySideWithBullet(benchmark::State& state) {
   const int colliders = static_cast<int>(state.range(0));
+  const bool visitAll = state.range(1) != 0;
+  ComparePairCounts(colliders, visitAll);
   const Workload& w = WorkloadOf(colliders);
   OurScene ours(w);
   BulletScene bullet(w);
   int k = 0;
   for (int i = 0; i < 3; ++i, ++k) {
     ours.Step(w, k);
-    bullet.Step(w, k);
+    bullet.Step(w, k, visitAll);
   }
   using Clock = std::chrono::steady_clock;
   Clock::duration oursTime{}, bulletTime{};
@@ -303,9 +321,9 @@ void BM_PhysicsStepSideBySideWithBullet(benchmark::State& state) {
     size_t a = 0, b = 0;
     const auto t0 = Clock::now();
     if (oursFirst) a = ours.Step(w, k);
-    else b = bullet.Step(w, k);
+    else b = bullet.Step(w, k, visitAll);
     const auto t1 = Clock::now();
-    if (oursFirst) b = bullet.Step(w, k);
+    if (oursFirst) b = bullet.Step(w, k, visitAll);
     else a = ours.Step(w, k);
     const auto t2 = Clock::now();
     oursTime += oursFirst ? t1 - t0 : t2 - t1;
@@ -320,8 +338,9 @@ void BM_PhysicsStepSideBySideWithBullet(benchmark::State& state) {
   state.counters["bullet_us"] = bulletUs;
   state.counters["ours_vs_bullet"] = bulletUs > 0 ? oursUs / bulletUs : 0;
   state.counters["steps_with_other_pairs"] = static_cast<double>(differing);
+  state.SetLabel(FormName(visitAll));
 }
-BENCHMARK(BM_PhysicsStepSideBySideWithBullet)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepSideBySideWithBullet)->ArgsProduct({{1000, 10000}, {1, 0}})->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace
