@@ -88,7 +88,7 @@ Component* Live(ObjectHandle handle, ObjectHandle contactHandle, Collider** cont
   return c;
 }
 
-// The enabled trigger colliders of a beach object beyond its first: any of them takes over as its contact
+// Whether a beach object has more than one enabled trigger collider: another one takes over as its contact
 // volume when the first leaves the world.
 bool HasSpareContact(Component& c) {
   std::vector<Collider*> colliders;
@@ -137,7 +137,6 @@ bool BeachReader::Begin(Engine& engine, SteerView& view) {
 }
 
 void BeachReader::Gather(Engine& engine, PhysicsWorld& world) {
-  ++gathers_;
   world_ = &world;
   joins_ = world.JoinStamp();
   membership_ = world.MembershipStamp();

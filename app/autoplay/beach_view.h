@@ -37,9 +37,6 @@ class BeachReader {
   // order. False without a contestant.
   bool Read(Engine& engine, SteerView& view);
 
-  // Times the kept objects were gathered, for tests.
-  uint64_t Gathers() const { return gathers_; }
-
  private:
   struct Kept {
     BeachThingKind kind;
@@ -62,7 +59,6 @@ class BeachReader {
   const PhysicsWorld* world_ = nullptr;
   uint64_t joins_ = 0, membership_ = 0;  // the world's stamps at the last gathering
   bool replaceable_ = false;  // some kept object has a second enabled volume that could become its contact
-  uint64_t gathers_ = 0;
   std::vector<PhysicsWorld::ColliderBounds> found_;
   std::vector<std::pair<uint32_t, Aabb>> picked_;
 };
