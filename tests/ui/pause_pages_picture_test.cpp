@@ -37,6 +37,8 @@ class PausePagesPictureTest : public test::GameSceneTest {
              const char* png) {
     SCOPED_TRACE(root);
     const float margin = 0.04f * kW;
+    // A corner inside the safe margin, where no page puts anything.
+    const Rgba backdrop = PixelAt(px, kW, 4, kH - 1 - 4);
     auto inside = [&](const ScreenRect& r) {
       return r.min.x >= margin - 0.5f && r.max.x <= kW - margin + 0.5f && r.min.y >= 0 && r.max.y <= kH;
     };
@@ -69,6 +71,8 @@ class PausePagesPictureTest : public test::GameSceneTest {
       for (int y = std::max(0, int(r.min.y)); y < std::min(kH, int(r.max.y)); ++y)
         for (int x = std::max(0, int(r.min.x)); x < std::min(kW, int(r.max.x)); ++x) {
           const Rgba p = PixelAt(px, kW, x, kH - 1 - y);
+          // The page's own backdrop is neither ink nor rim, however dark it is.
+          if (sk::testing::Near(p, backdrop, 6)) continue;
           if (p.r > 240 && p.g > 240 && p.b > 240) ++ink;
           else if (p.r < 50 && p.g < 50 && p.b < 70) ++rim;
         }
