@@ -39,7 +39,7 @@ class BrowserFrames final : public FrameDriver {
     engine_.GetTime().maxFrameTime = kMaxFrameTime;
     engine_.GetInput().SetScreenSize(canvas_->Width(), canvas_->Height());
     drawHook_ = engine_.AddHook(FrameStage::Draw, [this] { Draw(); });
-    if (canvas_->MakeCurrent()) sceneReady_ = scene_.Init(Assets::Root());
+    StartRenderer();
     OpenSound(engine_);
   }
   ~BrowserFrames() override { engine_.RemoveHook(drawHook_); }
@@ -61,10 +61,22 @@ class BrowserFrames final : public FrameDriver {
   }
 
  private:
+  // Init names what is missing in its own error line; the canvas then shows the sky alone.
+  void StartRenderer() {
+    generation_ = canvas_->ContextGeneration();
+    scene_.reset();
+    sceneReady_ = false;
+    if (!canvas_->MakeCurrent()) return;
+    scene_ = std::make_unique<SceneRenderer>();
+    sceneReady_ = scene_->Init(Assets::Root());
+  }
+
   void Draw() {
     // A hidden page shows nothing; its frames only follow the game.
     if (canvas_->Hidden() || !canvas_->MakeCurrent()) return;
-    if (sceneReady_) scene_.Draw(engine_, canvas_->Width(), canvas_->Height());
+    // A context given back holds none of the renderer's objects.
+    if (canvas_->ContextGeneration() != generation_) StartRenderer();
+    if (sceneReady_) scene_->Draw(engine_, canvas_->Width(), canvas_->Height());
     else canvas_->Clear(kSky[0], kSky[1], kSky[2]);
   }
 
@@ -72,9 +84,10 @@ class BrowserFrames final : public FrameDriver {
   std::unique_ptr<BrowserCanvas> canvas_;
   std::optional<InputScriptPlayer> script_;
   AwayPause away_;
-  SceneRenderer scene_;
+  std::unique_ptr<SceneRenderer> scene_;
   PageStateReader state_;
   bool sceneReady_ = false;
+  int generation_ = 0;
   int drawHook_ = 0;
   double last_ = -1;
 };

@@ -3,7 +3,7 @@
 // as the engine's input, and the facts a run needs about the page: it is away (the tab hidden, or the page
 // without focus), its size changed. The frames follow the browser's animation frames; while the tab is
 // hidden, when the browser gives none, a frame still comes about every tenth of a second, so the run sees
-// it is away. Sound is unlocked with the first tap or key (browsers start no sound before one) and held
+// it is away. A context the browser takes away is waited for and its return told (ContextGeneration). Sound is unlocked with the first tap or key (browsers start no sound before one) and held
 // while the page is away. Built for the browser only (browser_canvas_web.cpp).
 #pragma once
 
@@ -37,6 +37,12 @@ class BrowserCanvas final : public GlContext {
   // Follows the canvas's size on the page (its drawing size and the input's screen size).
   void PollEvents();
 
+  // A phone may take the page's GL context away (a busy GPU, a long time in the background) and give it back
+  // later, empty: nothing is drawn while it is lost, and every GL object must be made anew once it is back.
+  bool ContextLost() const { return lost_; }
+  // Counts the returns of the context, so a renderer knows when to start again.
+  int ContextGeneration() const { return generation_; }
+
   bool Away() const { return hidden_ || unfocused_; }
   bool Hidden() const { return hidden_; }
   // "WebGL 2.0 (<the browser's renderer>)".
@@ -60,6 +66,8 @@ class BrowserCanvas final : public GlContext {
   BrowserPointers pointers_;
   bool hidden_ = false;
   bool unfocused_ = false;
+  bool lost_ = false;
+  int generation_ = 0;
   std::string description_;
 };
 

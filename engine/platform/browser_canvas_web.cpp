@@ -121,6 +121,21 @@ struct BrowserCanvas::Events {
     return EM_FALSE;
   }
 
+  // Taken (the default would be never to give the context back).
+  static EM_BOOL ContextLost(int, const void*, void* user) {
+    Log::Warning("canvas: the browser took the GL context away; drawing waits for it");
+    Of(user).lost_ = true;
+    return EM_TRUE;
+  }
+
+  static EM_BOOL ContextRestored(int, const void*, void* user) {
+    BrowserCanvas& c = Of(user);
+    Log::Info("canvas: the GL context is back; the renderer starts again");
+    c.lost_ = false;
+    ++c.generation_;
+    return EM_TRUE;
+  }
+
   static EM_BOOL Focus(int type, const EmscriptenFocusEvent*, void* user) {
     BrowserCanvas& c = Of(user);
     c.SetAway(c.hidden_, type == EMSCRIPTEN_EVENT_BLUR);
@@ -170,6 +185,8 @@ std::unique_ptr<BrowserCanvas> BrowserCanvas::Open(InputState& input, std::strin
   emscripten_set_visibilitychange_callback(self, EM_TRUE, &Events::Visibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::Focus);
   emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, &Events::Focus);
+  emscripten_set_webglcontextlost_callback(kCanvas, self, EM_TRUE, &Events::ContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, self, EM_TRUE, &Events::ContextRestored);
   EmscriptenVisibilityChangeEvent visibility{};
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) canvas->hidden_ = visibility.hidden;
   return canvas;
@@ -189,11 +206,13 @@ BrowserCanvas::~BrowserCanvas() {
     emscripten_set_focus_callback(target, nullptr, EM_TRUE, nullptr);
   }
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, nullptr);
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
 }
 
 bool BrowserCanvas::MakeCurrent() {
-  return emscripten_webgl_make_context_current(context_) == EMSCRIPTEN_RESULT_SUCCESS;
+  return !lost_ && emscripten_webgl_make_context_current(context_) == EMSCRIPTEN_RESULT_SUCCESS;
 }
 
 double BrowserCanvas::NextFrame() { return sk_wait_animation_frame() / 1000.0; }

@@ -65,6 +65,14 @@ export async function load(game, address, query = '') {
 
 export const state = (game) => game.page.evaluate(() => window.sunkiss.state);
 
+// Headless chromium lets sound start without a tap, which a phone does not: this holds it as a phone would.
+export const holdSound = (game) => game.page.evaluate(() =>
+  Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+
+// The state of the Web Audio contexts emscripten's OpenAL plays through ('running', 'suspended').
+export const sound = (game) => game.page.evaluate(() =>
+  Object.values(AL.contexts).map((c) => c.audioCtx.state).join(',') || 'no sound context');
+
 export async function until(game, what, check, timeoutMs) {
   const end = Date.now() + timeoutMs;
   let last;

@@ -4,7 +4,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { decodePng } from './png.mjs';
-import { launch, load, phone, sleep, startServer, state, until } from './harness.mjs';
+import { holdSound, launch, load, phone, sleep, sound, startServer, state, until } from './harness.mjs';
 
 let server;
 
@@ -16,6 +16,24 @@ async function openGame(t, query = '') {
   t.after(game.close);
   await load(game, server.address, query);
   return game;
+}
+
+// The canvas shows a picture: many colours, and brightness that varies across it.
+async function assertDrawn(game) {
+  const shot = decodePng(Buffer.from(await game.page.screenshot({ type: 'png' })));
+  const colours = new Set();
+  let sum = 0, squares = 0, n = 0;
+  for (let i = 0; i < shot.pixels.length; i += shot.channels * 97) {
+    const [r, g, b] = shot.pixels.subarray(i, i + 3);
+    colours.add((r << 16) | (g << 8) | b);
+    const luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    sum += luma;
+    squares += luma * luma;
+    n++;
+  }
+  const spread = Math.sqrt(squares / n - (sum / n) ** 2);
+  assert.ok(colours.size > 200, `the picture has only ${colours.size} colours`);
+  assert.ok(spread > 10, `the picture's brightness hardly varies (${spread.toFixed(1)})`);
 }
 
 // The pause page's RESUME button, as a share of the screen's height from the top.
@@ -50,26 +68,16 @@ test('the page loads with no error and draws the beach', async (t) => {
   const canvas = await game.page.evaluate(() => [document.getElementById('canvas').width,
     document.getElementById('canvas').height]);
   assert.deepEqual(canvas, [phone.width * phone.deviceScaleFactor, phone.height * phone.deviceScaleFactor]);
-  const shot = decodePng(Buffer.from(await game.page.screenshot({ type: 'png' })));
-  const colours = new Set();
-  let sum = 0, squares = 0, n = 0;
-  for (let i = 0; i < shot.pixels.length; i += shot.channels * 97) {
-    const [r, g, b] = shot.pixels.subarray(i, i + 3);
-    colours.add((r << 16) | (g << 8) | b);
-    const luma = 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    sum += luma;
-    squares += luma * luma;
-    n++;
-  }
-  const spread = Math.sqrt(squares / n - (sum / n) ** 2);
-  assert.ok(colours.size > 200, `the picture has only ${colours.size} colours`);
-  assert.ok(spread > 10, `the picture's brightness hardly varies (${spread.toFixed(1)})`);
+  await assertDrawn(game);
   assert.deepEqual(game.errors, []);
 });
 
-test('a tap starts play and a drag moves her across the beach', async (t) => {
+test('a tap starts play and the sound, and a drag moves her across the beach', async (t) => {
   const game = await openGame(t);
+  await holdSound(game);
+  assert.equal(await sound(game), 'suspended', 'sound before the first tap');
   const playing = await tapToStart(game);
+  assert.equal(await sound(game), 'running', 'sound after the first tap');
   assert.ok(Math.abs(playing.position.x) < 0.01, `she starts in the middle, not at ${playing.position.x}`);
   await drag(game, -150);
   const left = await state(game);
@@ -81,7 +89,7 @@ test('a tap starts play and a drag moves her across the beach', async (t) => {
   assert.deepEqual(game.errors, []);
 });
 
-test('a hidden tab holds the game; back on it, the pause page waits for a tap on RESUME', async (t) => {
+test('a hidden tab holds the game and its sound; back on it, the pause page waits for a tap on RESUME', async (t) => {
   const game = await openGame(t);
   await tapToStart(game);
   await sleep(500);
@@ -92,8 +100,10 @@ test('a hidden tab holds the game; back on it, the pause page waits for a tap on
   const still = await state(game);
   assert.equal(still.progress, held.progress, 'the level went on while the tab was hidden');
   assert.equal(still.position.z, held.position.z);
+  assert.equal(await sound(game), 'suspended', 'sound while the tab is hidden');
   await game.page.bringToFront();
   const back = await until(game, 'the page back', (s) => !s.away, 5000);
+  assert.equal(await sound(game), 'running', 'sound when the tab is back');
   assert.equal(back.menu, 'Pause', 'the pause page is not up after the tab came back');
   await sleep(500);
   assert.equal((await state(game)).progress, held.progress, 'the game went on before the player resumed');
@@ -110,6 +120,21 @@ test('the browser\'s back button pauses play and, on the pause page, resumes it'
   assert.ok(game.page.url().startsWith(server.address), `back left the page for ${game.page.url()}`);
   await game.page.goBack();
   await until(game, 'play again after a second back', (s) => s.menu === null && !s.paused, 5000);
+  assert.deepEqual(game.errors, []);
+});
+
+test('a GL context the browser takes away is drawn into again when it comes back', async (t) => {
+  const game = await openGame(t);
+  await tapToStart(game);
+  await game.page.evaluate(() => {
+    window.skLose = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.skLose.loseContext();
+  });
+  const lost = await state(game);
+  await until(game, 'the game going on without its context', (s) => s.frame > lost.frame + 5, 5000);
+  await game.page.evaluate(() => window.skLose.restoreContext());
+  await sleep(1500);
+  await assertDrawn(game);
   assert.deepEqual(game.errors, []);
 });
 
