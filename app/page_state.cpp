@@ -9,7 +9,10 @@
 #include "game/player/custom_character_controller.h"
 #include "game/player/player_controller.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "ui/pause_menu.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
 
 namespace sk {
 
@@ -35,6 +38,19 @@ nlohmann::json PageStateReader::Read(const PageClock& clock) {
               : menu->SettingsOpen() ? nlohmann::json("Settings")
               : menu->IsPaused() ? nlohmann::json("Pause")
                                  : nlohmann::json(nullptr);
+  // The buttons a tap would press now, by their objects' names, at their centres in the drawable's pixels
+  // (origin bottom-left), with the screen's size to place them.
+  const InputState& input = Engine::Current().GetInput();
+  s["screen"] = {{"width", input.ScreenWidth()}, {"height", input.ScreenHeight()}};
+  nlohmann::json buttons = nlohmann::json::array();
+  for (UiButton* b : Engine::Current().FindObjectsOfType<UiButton>()) {
+    if (!b->IsEffectivelyInteractable()) continue;
+    const UiRect* rect = b->GetComponent<UiRect>();
+    if (!rect) continue;
+    const Vec2 at = rect->GetScreenRect().Center();
+    buttons.push_back({{"name", b->Name()}, {"x", at.x}, {"y", at.y}});
+  }
+  s["buttons"] = std::move(buttons);
   return s;
 }
 

@@ -50,5 +50,26 @@ TEST_F(PageStateTest, FollowsThePhaseThePausePageAndHerWalk) {
   EXPECT_EQ(s["page"], "Gameplay");
 }
 
+// A tap where the page says a button is presses that button.
+TEST_F(PageStateTest, ButtonsAreWhereATapPressesThem) {
+  UseFixtureLevel("e2e/three_pieces.json");
+  BootToGame();
+  ASSERT_FALSE(HasFatalFailure());
+  Tap();
+  engine.GetInput().KeyDown(Key::Escape);
+  Frames(1);
+  const nlohmann::json s = Read();
+  ASSERT_EQ(s["menu"], "Pause");
+  EXPECT_EQ(s["screen"]["width"], engine.GetInput().ScreenWidth());
+  const nlohmann::json* resume = nullptr;
+  for (const nlohmann::json& b : s["buttons"])
+    if (b["name"] == "Resume") resume = &b;
+  ASSERT_NE(resume, nullptr) << s["buttons"];
+  Tap(glm::vec2((*resume)["x"].get<float>(), (*resume)["y"].get<float>()));
+  Frames(1);
+  EXPECT_TRUE(Read()["menu"].is_null());
+  EXPECT_EQ(Read()["paused"], false);
+}
+
 }  // namespace
 }  // namespace sk

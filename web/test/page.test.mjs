@@ -36,8 +36,15 @@ async function assertDrawn(game) {
   assert.ok(spread > 10, `the picture's brightness hardly varies (${spread.toFixed(1)})`);
 }
 
-// The pause page's RESUME button, as a share of the screen's height from the top.
-const resumeButtonY = 0.434;
+// Taps the button of that name where the page says it is (the game's pixels, from the bottom-left).
+async function tapButton(game, name) {
+  const s = await state(game);
+  const button = s.buttons.find((b) => b.name === name);
+  assert.ok(button, `no button ${name} to tap; there are: ${s.buttons.map((b) => b.name).join(', ')}`);
+  const x = (button.x * phone.width) / s.screen.width;
+  const y = ((s.screen.height - button.y) * phone.height) / s.screen.height;
+  await game.page.touchscreen.tap(x, y);
+}
 
 async function tapToStart(game) {
   await until(game, 'the start page', (s) => s.page === 'WaitingForInput', 20000);
@@ -107,7 +114,7 @@ test('a hidden tab holds the game and its sound; back on it, the pause page wait
   assert.equal(back.menu, 'Pause', 'the pause page is not up after the tab came back');
   await sleep(500);
   assert.equal((await state(game)).progress, held.progress, 'the game went on before the player resumed');
-  await game.page.touchscreen.tap(phone.width / 2, phone.height * resumeButtonY);
+  await tapButton(game, 'Resume');
   await until(game, 'play going on after RESUME', (s) => !s.paused && s.progress > held.progress, 5000);
   assert.deepEqual(game.errors, []);
 });
