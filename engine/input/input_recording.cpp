@@ -1,6 +1,7 @@
 #include "engine/input/input_recording.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/number_text.h"
 #include "engine/platform/input_file.h"
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <mutex>
 #include <system_error>
+#include <type_traits>
 
 namespace sk {
 namespace {
@@ -55,8 +57,17 @@ std::vector<std::string_view> Words(std::string_view line) {
 template <class T>
 bool Number(std::string_view w, T& out) {
   if (w.empty() || w.front() == '+') return false;
-  const auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
-  return ec == std::errc() && p == w.data() + w.size();
+  if constexpr (std::is_floating_point_v<T>) {
+    // Through the engine's own reading of decimals: the browser's standard library has no floating-point
+    // from_chars.
+    double v = 0;
+    if (!ParseDecimal(w, v) || !std::isfinite(static_cast<T>(v))) return false;
+    out = static_cast<T>(v);
+    return true;
+  } else {
+    const auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    return ec == std::errc() && p == w.data() + w.size();
+  }
 }
 
 class Parser {
