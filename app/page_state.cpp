@@ -2,22 +2,23 @@
 
 #include "app/game_names.h"
 #include "app_core/time/time_manager.h"
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
 #include "game/beach/equipment_controller.h"
 #include "game/flow/game_controller.h"
 #include "game/player/custom_character_controller.h"
 #include "game/player/player_controller.h"
-#include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "ui/pause_menu.h"
-#include "engine/ui/ui_button.h"
-#include "engine/ui/ui_rect.h"
 
 namespace sk {
 
 nlohmann::json PageStateReader::Read(const PageClock& clock) {
-  nlohmann::json s = {{"frame", Time::FrameCount()}, {"time", clock.time}, {"away", clock.away}};
+  nlohmann::json s = {
+      {"frame", Time::FrameCount()}, {"time", clock.time}, {"away", clock.away}, {"workMs", clock.workMs}};
   const ITimeManager* time = TimeManager::Instance();
   s["paused"] = time ? nlohmann::json(time->IsPaused()) : nlohmann::json(nullptr);
   const GameController* game = GameController::Instance();

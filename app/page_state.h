@@ -13,6 +13,7 @@ namespace sk {
 struct PageClock {
   double time = 0;   // seconds of the run's clock
   bool away = false; // the page is hidden or without focus
+  double workMs = 0; // the last frame's own work: the game's frame and the issuing of its draws
 };
 
 class EquipmentController;

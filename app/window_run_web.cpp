@@ -14,6 +14,8 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/serial/assets.h"
 
+#include <chrono>
+
 namespace sk {
 namespace {
 
@@ -55,8 +57,11 @@ class BrowserFrames final : public FrameDriver {
     away_.Update(canvas_->Away(), TimeManager::Instance());
     InputState& input = engine_.GetInput();
     if (script_) script_->Feed(Now() + delta + 1e-9, input);
+    const auto workStart = std::chrono::steady_clock::now();
     engine_.Frame(delta);
-    BrowserCanvas::PublishState(state_.Read({Now(), canvas_->Away()}).dump());
+    const double workMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - workStart).count();
+    BrowserCanvas::PublishState(state_.Read({Now(), canvas_->Away(), workMs}).dump());
     return true;
   }
 

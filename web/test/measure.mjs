@@ -35,23 +35,26 @@ try {
       await load(game, server.address, '?autoplay');
       await game.page.waitForFunction(() => window.sunkiss.state.page === 'Gameplay', { timeout: 30000 });
       await sleep(1000);
-      // Every animation frame's time, on the page's clock, while she plays.
-      const times = await game.page.evaluate((seconds) => new Promise((resolve) => {
+      // Every animation frame's time, on the page's clock, while she plays, and the game's own work in it.
+      const [times, work] = await game.page.evaluate((seconds) => new Promise((resolve) => {
         const out = [];
+        const ownWork = [];
         let last = performance.now();
         const end = last + seconds * 1000;
         const step = (now) => {
           out.push(now - last);
+          ownWork.push(window.sunkiss.state.workMs);
           last = now;
           if (now < end) requestAnimationFrame(step);
-          else resolve(out);
+          else resolve([out, ownWork]);
         };
         requestAnimationFrame(step);
       }), playSeconds);
       const s = await state(game);
       const mean = times.reduce((a, b) => a + b, 0) / times.length;
       console.log(`frame time of play, ${name}: median ${median(times).toFixed(1)} ms, mean ${mean.toFixed(1)} ms ` +
-        `(${times.length} frames in ${playSeconds} s; ${s.page}, level ${s.level})`);
+        `(${times.length} frames in ${playSeconds} s; ${s.page}, level ${s.level}); the game's frame and its ` +
+        `draw calls: median ${median(work).toFixed(1)} ms`);
     } finally {
       await game.close();
     }
