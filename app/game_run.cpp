@@ -30,6 +30,7 @@
 #include "engine/services/analytics_client.h"
 #include "engine/services/event_log.h"
 #include "engine/services/social_client.h"
+#include "game/flow/game_controller.h"
 #include "game/levels/game_scenes.h"
 #include "game/levels/level_file.h"
 #include "game/levels/level_reload.h"
@@ -321,6 +322,15 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
       gameLoaded = true;
       trace.Attach();
       attempts.Attach();
+      // The level is not input: a replay on a save at another level plays another beach, so it is said.
+      if (const GameController* game = GameController::Instance()) {
+        const int level = game->GetLevel() + 1;
+        recorder.NoteLevel(level);
+        if (const int recorded = replay ? replay->Recording().startLevel : 0; recorded && recorded != level)
+          Log::Warning("sunkiss: the replay begins on level {}, its recording began on level {}: it will not play "
+                       "alike (replay on a data folder at level {}; a fresh one is at level 1)",
+                       level, recorded, recorded);
+      }
     });
 
     SetAutoplaySkill({o.skill, o.seed.value_or(Random::kDefaultSeed)});

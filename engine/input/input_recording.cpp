@@ -143,13 +143,19 @@ class Parser {
       e.kind = Kind::Size;
       if (w.size() != 4 || !Size(w[2], w[3], e.width, e.height))
         return Fail(fmt::format("expected 'FRAME size W H' with sizes of 1 or more, got {}", Quote(line)));
+    } else if (verb == "level") {
+      int level = 0;
+      if (w.size() != 3 || !Number(w[2], level) || level < 1)
+        return Fail(fmt::format("expected 'FRAME level N' with N >= 1, got {}", Quote(line)));
+      if (rec_.startLevel == 0) rec_.startLevel = level;
+      return true;
     } else if (verb == "away") {
       e.kind = Kind::Away;
       if (w.size() != 3 || (w[2] != "on" && w[2] != "off"))
         return Fail(fmt::format("expected 'FRAME away on' or 'FRAME away off', got {}", Quote(line)));
       e.away = w[2] == "on";
     } else {
-      return Fail(fmt::format("unknown event {} (expected step, down, move, up, key, size or away)", Quote(verb)));
+      return Fail(fmt::format("unknown event {} (expected step, down, move, up, key, size, away or level)", Quote(verb)));
     }
     rec_.frames.back().events.push_back(e);
     return true;
@@ -306,6 +312,13 @@ void InputRecorder::OnFrameInput() {
   }
   for (const RecordedEvent& e : events) Write(frame, e);
   if (wrote || !events.empty()) out_.flush();
+}
+
+void InputRecorder::NoteLevel(int level) {
+  if (!engine_ || !out_.is_open()) return;
+  const std::uint64_t frame = engine_->GetTime().frameCount;
+  out_ << fmt::format("{} level {}\n", frame > 0 ? frame : 1, level);
+  out_.flush();
 }
 
 void InputRecorder::Close() {

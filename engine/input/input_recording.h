@@ -12,6 +12,7 @@
 //   FRAME key NAME             a key pressed (names as printed on the key: R, Escape, ...)
 //   FRAME size W H             the screen's new size
 //   FRAME away on|off          the window went away or came back
+//   FRAME level N              the game began on level N (not input: what the replay must start on too)
 //   end FRAME                  the run's last frame
 //
 // Frames count from 1 (the run's first frame) and never go back; '#' starts a comment. Numbers are written
@@ -56,6 +57,7 @@ struct InputRecording {
   int width = InputState::kDefaultScreenWidth;
   int height = InputState::kDefaultScreenHeight;
   std::vector<RecordedFrame> frames;  // frames[0] is frame 1
+  int startLevel = 0;                 // the level line's N; 0 when the file has none
   bool ended = false;                 // the end line was there (a killed run's file has none)
 };
 
@@ -84,6 +86,8 @@ class InputRecorder {
   bool Open(const std::string& path, std::uint64_t seed, int width, int height, std::string& error);
   // From the engine's next frame on; `away` says whether the window is away in the frame being made.
   void Attach(Engine& engine, std::function<bool()> away = {});
+  // Notes the level the game began on (1-based), in the frame being made.
+  void NoteLevel(int level);
   // Writes the end line after the last frame made, and lets the engine go. Nothing after the first call.
   void Close();
 

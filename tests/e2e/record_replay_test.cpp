@@ -94,6 +94,18 @@ TEST_F(RecordReplay, AWindowedRunReplaysHeadlessToTheSameTrace) {
   EXPECT_NE(text.find(" away on\n"), std::string::npos);
   EXPECT_NE(text.find(" step 0.25\n"), std::string::npos) << "a stall is replayed as it was";
   EXPECT_NE(text.find("\nend "), std::string::npos);
+  EXPECT_NE(text.find(" level 1\n"), std::string::npos);
+
+  // The second data folder has won twice: a replay on it begins on level 3 and says it will not play alike.
+  std::ostringstream out3, err3;
+  ASSERT_EQ(RunGame({"--headless", "--data-dir", Path("data2"), "--levels", levels, "--replay", Path("run.rec")},
+                    out3, err3),
+            0)
+      << err3.str();
+  std::ifstream log(Path("data2") + "/sunkiss.log");
+  std::string logText((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(logText.find("the replay begins on level 3, its recording began on level 1"), std::string::npos)
+      << logText;
 }
 
 TEST_F(RecordReplay, ARecordingThatCannotBePlayedIsRefusedInOneLine) {
