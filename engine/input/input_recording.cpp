@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -62,12 +63,28 @@ bool Number(std::string_view w, T& out) {
     // from_chars.
     double v = 0;
     if (!ParseDecimal(w, v) || !std::isfinite(static_cast<T>(v))) return false;
-    out = static_cast<T>(v);
+    if constexpr (std::is_same_v<T, float>) {
+      // Read as a float directly: through a double first, a float's shortest text could round twice and
+      // land one step away from the value the run had.
+      out = std::strtof(std::string(w).c_str(), nullptr);
+    } else {
+      out = v;
+    }
     return true;
   } else {
     const auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
     return ec == std::errc() && p == w.data() + w.size();
   }
+}
+
+// A pointer position as the recorder writes it: a decimal, or the words it writes for the positions that
+// are no numbers ("nan", "inf", "-inf"), which the input takes as it took them in the run.
+bool Pixel(std::string_view w, float& out) {
+  if (w == "nan") out = std::numeric_limits<float>::quiet_NaN();
+  else if (w == "inf") out = std::numeric_limits<float>::infinity();
+  else if (w == "-inf") out = -std::numeric_limits<float>::infinity();
+  else return Number(w, out);
+  return true;
 }
 
 class Parser {
@@ -130,7 +147,7 @@ class Parser {
     RecordedEvent e;
     if (verb == "down" || verb == "move") {
       e.kind = verb == "down" ? Kind::Down : Kind::Move;
-      if (w.size() != 5 || !Number(w[2], e.id) || !Number(w[3], e.pixels.x) || !Number(w[4], e.pixels.y))
+      if (w.size() != 5 || !Number(w[2], e.id) || !Pixel(w[3], e.pixels.x) || !Pixel(w[4], e.pixels.y))
         return Fail(fmt::format("expected 'FRAME {} ID X Y', got {}", verb, Quote(line)));
     } else if (verb == "up") {
       e.kind = Kind::Up;
