@@ -40,7 +40,7 @@ const char* UsageText() {
          "  --attempts N          stop after N attempts have reached a result\n"
          "  --trace FILE          the event trace as JSON lines\n"
          "  --trace-every N       also a sample every N frames\n"
-         "  --seed N              seed of the shared random generator\n"
+         "  --seed N              seed of the random generators\n"
          "  --screenshot T:PATH   headless: save a PNG of the frame at time T (may repeat)\n"
          "  --map FILE.png        draw the levels (--levels, or the built-in ones) from above, and play nothing\n"
          "  --log-level LEVEL     info, warning, error or off\n"

@@ -17,13 +17,13 @@ constexpr int kReserveLimit = 4096;
 void SampleShape(const ParticleShapeSettings& s, Vec3& position, Vec3& direction) {
   switch (s.type) {
     case ParticleShape::Sphere: {
-      direction = Random::OnUnitSphere();
+      direction = Random::Effects().OnUnitSphere();
       // The cube root spreads the starts evenly through the volume instead of crowding the centre.
-      position = direction * (std::max(0.0f, s.radius) * std::cbrt(Random::Value()));
+      position = direction * (std::max(0.0f, s.radius) * std::cbrt(Random::Effects().Value()));
       return;
     }
     case ParticleShape::Cone: {
-      Vec2 d = Random::InsideUnitCircle();
+      Vec2 d = Random::Effects().InsideUnitCircle();
       position = Vec3(d * std::max(0.0f, s.radius), 0.0f);
       float len = glm::length(d);
       float tilt = Clamp(s.angle, 0.0f, 90.0f) * kDeg2Rad * len;
@@ -32,7 +32,7 @@ void SampleShape(const ParticleShapeSettings& s, Vec3& position, Vec3& direction
       return;
     }
     case ParticleShape::Box: {
-      Vec3 u(Random::Value(), Random::Value(), Random::Value());
+      Vec3 u(Random::Effects().Value(), Random::Effects().Value(), Random::Effects().Value());
       position = (u - Vec3(0.5f)) * s.boxSize;
       direction = kVec3Forward;
       return;

@@ -1,8 +1,9 @@
 // A particle effect: an emitter that spawns particles over time and in bursts from a sphere, cone or box,
 // and a simulation that ages, moves and colours them on scaled time. Stepping happens once per frame after
 // OnLateFrame (FrameStage::Particles) for every enabled effect; particles live in one flat array that holds
-// no per-particle allocation, and every random start value comes from the shared generator, so a seed
-// replays an effect exactly. Drawing reads Particles() and the simulation space.
+// no per-particle allocation, and every random start value comes from the effects' generator, so a seed
+// replays an effect exactly and an effect's draws never shift the rules' random sequence. Drawing reads
+// Particles() and the simulation space.
 #pragma once
 
 #include "engine/anim/gradient.h"

@@ -5,9 +5,9 @@
 
 namespace sk {
 
-float FloatRange::Pick() const { return IsConstant() ? min : Random::Range(min, max); }
+float FloatRange::Pick() const { return IsConstant() ? min : Random::Effects().Range(min, max); }
 
-Color ColorRange::Pick() const { return IsConstant() ? min : Color::LerpUnclamped(min, max, Random::Value()); }
+Color ColorRange::Pick() const { return IsConstant() ? min : Color::LerpUnclamped(min, max, Random::Effects().Value()); }
 
 DataValue FieldCodec<FloatRange>::Save(const FloatRange& v, SaveContext&) {
   if (v.IsConstant()) return v.min;

@@ -1,5 +1,5 @@
 // Per-particle start values that are either one constant or a fresh random pick between two bounds, drawn
-// from the shared generator. In data a range is a number (or a colour) for a constant, or a pair [a, b].
+// from the effects' generator. In data a range is a number (or a colour) for a constant, or a pair [a, b].
 #pragma once
 
 #include "engine/core/color.h"

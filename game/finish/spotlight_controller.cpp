@@ -11,7 +11,8 @@ namespace sk {
 SK_REGISTER_COMPONENT(SpotlightController)
 
 namespace {
-float Draw(Vec2 range) { return Random::Range(range.x, range.y); }
+// A look only: drawn from the effects' generator, so the sweep never shifts the rules' random sequence.
+float Draw(Vec2 range) { return Random::Effects().Range(range.x, range.y); }
 }  // namespace
 
 void SpotlightController::OnStart() {

@@ -134,6 +134,27 @@ TEST_F(RandomTest, SeedingReproducesAndStateRoundTrips) {
   EXPECT_EQ(draw(), after) << "restored state replays";
 }
 
+TEST_F(RandomTest, TheEffectsGeneratorIsSeededWithTheRulesButDrawsApart) {
+  auto effects = [] {
+    std::vector<std::uint64_t> out;
+    for (int i = 0; i < 8; ++i) out.push_back(Random::Effects().NextBits());
+    return out;
+  };
+  Random::Seed(5);
+  const RandomState rules = Random::State();
+  const std::vector<std::uint64_t> first = effects();
+  EXPECT_EQ(Random::State(), rules) << "effects' draws leave the rules' generator where it was";
+  Random::Seed(5);
+  for (int i = 0; i < 100; ++i) (void)Random::Value();
+  EXPECT_EQ(effects(), first) << "rules' draws leave the effects' sequence alone; a seed replays both";
+  Random::Seed(6);
+  EXPECT_NE(effects(), first) << "another seed, other effects";
+  Random::Seed(5);
+  std::vector<std::uint64_t> rulesBits;
+  for (int i = 0; i < 8; ++i) rulesBits.push_back(Random::NextBits());
+  EXPECT_NE(rulesBits, first) << "the two generators do not run the same sequence";
+}
+
 TEST_F(RandomTest, KnownSequenceIsFixed) {
   // The reference xoshiro256** outputs for splitmix64 seeding from 0, then our mappings over them. A change to
   // either shows up here rather than as a quiet change of every seeded run on some platform.
