@@ -95,6 +95,18 @@ Vec2 MeasureText(GlyphAtlas& atlas, std::string_view text, float fontPx) {
   return Vec2(widest, BoxHeight(atlas, lines.size())) * s;
 }
 
+float FitFontPx(GlyphAtlas& atlas, std::string_view text, float fontPx, float minPx, Vec2 box) {
+  if (!(fontPx > 0.0f) || !std::isfinite(fontPx)) return fontPx;
+  const Vec2 size = MeasureText(atlas, text, fontPx);
+  float k = 1.0f;
+  // The layout grows in proportion to the size, so one measure gives the size that fits.
+  if (size.x > box.x) k = std::min(k, box.x / size.x);
+  if (size.y > box.y) k = std::min(k, box.y / size.y);
+  if (!(k < 1.0f)) return fontPx;
+  const float floor = std::isfinite(minPx) ? std::min(minPx, fontPx) : fontPx;
+  return std::max(fontPx * std::max(k, 0.0f), floor);
+}
+
 TextLayout LayoutText(GlyphAtlas& atlas, std::string_view text, float fontPx, const ScreenRect& rect,
                       Vec2 alignment, bool snap) {
   TextLayout out;

@@ -30,6 +30,10 @@ struct TextLayout {
 // Width of the widest line and height of the box, in pixels.
 Vec2 MeasureText(GlyphAtlas& atlas, std::string_view text, float fontPx);
 
+// The font size at which the text fits inside `box` (pixels): `fontPx` when it fits there, else the size that
+// just fits, but not below `minPx` (nor above `fontPx`). Sizes that are not positive numbers give `fontPx`.
+float FitFontPx(GlyphAtlas& atlas, std::string_view text, float fontPx, float minPx, Vec2 box);
+
 // `snap` rounds each line's pen start to whole pixels, so text drawn unscaled lands on the pixel grid.
 TextLayout LayoutText(GlyphAtlas& atlas, std::string_view text, float fontPx, const ScreenRect& rect,
                       Vec2 alignment, bool snap = true);

@@ -85,8 +85,8 @@ class Builder {
     const float scale = std::min(std::abs(layout.scale.x), std::abs(layout.scale.y));
     if (!(scale > 0.0f)) return;
     const bool unscaled = layout.scale == Vec2(1.0f);
-    const TextLayout laid = LayoutText(*atlas_, text.GetText(), text.GetFontSize() * layout.unitsToPixels,
-                                       layout.rect, text.GetAlignmentPoint(), unscaled);
+    const TextLayout laid = LayoutText(*atlas_, text.GetText(), DrawnFontPx(*atlas_, text, layout), layout.rect,
+                                       text.GetAlignmentPoint(), unscaled);
     const float pixelsPerTexel = laid.pixelsPerTexel * scale;
     for (const GlyphQuad& q : laid.quads) Quad(layout, q.rect, q.uvMin, q.uvMax, c, UiQuadKind::Text, pixelsPerTexel);
   }
@@ -129,6 +129,19 @@ class Builder {
 };
 
 }  // namespace
+
+float DrawnFontPx(GlyphAtlas& atlas, const UiText& text, const UiLayout& layout) {
+  const float px = text.GetFontSize() * layout.unitsToPixels;
+  if (!text.GetBestFit()) return px;
+  return FitFontPx(atlas, text.GetText(), px, text.GetMinFontSize() * layout.unitsToPixels, layout.rect.Size());
+}
+
+ScreenRect DrawnTextBox(GlyphAtlas& atlas, const UiText& text) {
+  const UiLayout layout = ResolveUiLayout(text.GetObject());
+  const TextLayout laid = LayoutText(atlas, text.GetText(), DrawnFontPx(atlas, text, layout), layout.rect,
+                                     text.GetAlignmentPoint(), layout.scale == Vec2(1.0f));
+  return layout.ScreenRectOf(laid.box);
+}
 
 void BuildUiDrawList(Engine& engine, GlyphAtlas* atlas, UiDrawList& out, const UiTextStyle& style) {
   out.Clear();

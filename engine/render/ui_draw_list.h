@@ -3,13 +3,15 @@
 // and texts in component order, then its children), so what is drawn last is what a tap hits first.
 // Only elements with a rectangle draw; buttons and tap areas are invisible unless an image on them shows.
 // Images show the part their fill amount keeps; group opacities multiply down the tree (an invisible
-// subtree costs nothing); texts are glyph quads from the atlas with a dark outline. Quads that need the
-// same image texture share a batch, so a canvas costs one draw call per change of image texture.
+// subtree costs nothing); texts are glyph quads from the atlas with a dark outline, shrunk to fit their
+// rectangle when they ask for best fit. Quads that need the same image texture share a batch, so a canvas
+// costs one draw call per change of image texture.
 #pragma once
 
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/render/glyph_atlas.h"
+#include "engine/ui/ui_rect.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +60,15 @@ struct UiTextStyle {
 
   float OutlinePx(Vec2 screen) const;
 };
+
+class UiText;
+struct UiLayout;
+
+// The size in pixels a text is drawn at in a layout: its font size in pixels, or with best fit the size that
+// fits its rectangle (before scale, so a pulsing scale does not fight the fit).
+float DrawnFontPx(GlyphAtlas& atlas, const UiText& text, const UiLayout& layout);
+// Where a text's lines land on the screen as drawn (pixels, y up): best fit and every scale applied.
+ScreenRect DrawnTextBox(GlyphAtlas& atlas, const UiText& text);
 
 // `atlas` may be null: texts are then left out.
 void BuildUiDrawList(Engine& engine, GlyphAtlas* atlas, UiDrawList& out, const UiTextStyle& style = {});

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sk {
@@ -20,6 +21,7 @@ float Canvas::GetScaleFactor() const {
   };
   const float w = log2Ratio(screen.x, referenceResolution_.x);
   const float h = log2Ratio(screen.y, referenceResolution_.y);
+  if (scaleMode_ == CanvasScaleMode::Expand) return std::exp2(std::min(w, h));
   const float match = std::isfinite(match_) ? Clamp01(match_) : 0.5f;
   return std::exp2(LerpUnclamped(w, h, match));
 }
@@ -29,6 +31,7 @@ ScreenRect Canvas::GetScreenRect() const { return {Vec2(0.0f), ScreenSize()}; }
 void Canvas::Reflect(FieldVisitor& v) {
   v.Field("referenceResolution", referenceResolution_);
   v.Field("matchWidthOrHeight", match_);
+  v.Field("scaleMode", scaleMode_);
   v.Field("sortOrder", sortOrder_);
 }
 

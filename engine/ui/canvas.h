@@ -1,8 +1,10 @@
 // The root of an interface tree drawn over the screen. Its rectangle is the whole screen; canvas units are
 // turned into pixels by one scale factor that fits the reference resolution (1080 x 1920) to the screen:
 // the blend, in powers of two, of the width ratio and the height ratio by `matchWidthOrHeight` (0: width
-// only, 1: height only, default 0.5). A portrait 540 x 960 screen gets 0.5 whatever the blend. Canvases
-// draw in ascending sortOrder, equal orders in scene order; later ones are on top.
+// only, 1: height only, default 0.5). A portrait 540 x 960 screen gets 0.5 whatever the blend. With the
+// scale mode Expand the factor is instead the smaller of the two ratios, so the whole reference area shows
+// on any screen (a landscape window or a taller phone gets room to spare on one side, never a cut-off
+// side). Canvases draw in ascending sortOrder, equal orders in scene order; later ones are on top.
 #pragma once
 
 #include "engine/core/component.h"
@@ -10,6 +12,8 @@
 #include "engine/ui/ui_rect.h"
 
 namespace sk {
+
+enum class CanvasScaleMode { MatchWidthOrHeight, Expand };
 
 class Canvas final : public Behaviour {
   SK_COMPONENT(Canvas)
@@ -20,6 +24,8 @@ class Canvas final : public Behaviour {
   void SetReferenceResolution(Vec2 v) { referenceResolution_ = v; }
   float GetMatchWidthOrHeight() const { return match_; }
   void SetMatchWidthOrHeight(float v) { match_ = v; }
+  CanvasScaleMode GetScaleMode() const { return scaleMode_; }
+  void SetScaleMode(CanvasScaleMode m) { scaleMode_ = m; }
   int GetSortOrder() const { return sortOrder_; }
   void SetSortOrder(int v) { sortOrder_ = v; }
 
@@ -35,7 +41,10 @@ class Canvas final : public Behaviour {
  private:
   Vec2 referenceResolution_ = kDefaultReferenceResolution;
   float match_ = 0.5f;
+  CanvasScaleMode scaleMode_ = CanvasScaleMode::MatchWidthOrHeight;
   int sortOrder_ = 0;
 };
 
 }  // namespace sk
+
+SK_ENUM(sk::CanvasScaleMode, MatchWidthOrHeight, Expand)

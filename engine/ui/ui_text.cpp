@@ -13,6 +13,8 @@ void UiText::Reflect(FieldVisitor& v) {
   v.Field("text", text_);
   v.Field("fontSize", fontSize_);
   v.Field("alignment", alignment_);
+  v.Field("bestFit", bestFit_);
+  v.Field("minFontSize", minFontSize_);
 }
 
 SK_REGISTER_COMPONENT(UiText)

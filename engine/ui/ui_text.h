@@ -1,5 +1,6 @@
-// A text label: the text, its size in canvas units, colour and where it sits inside its rectangle.
-// Laying out glyphs is the renderer's business; this only describes what to show.
+// A text label: the text, its size in canvas units, colour and where it sits inside its rectangle, and
+// whether it may shrink to fit that rectangle. Laying out glyphs is the renderer's business; this only
+// describes what to show.
 #pragma once
 
 #include "engine/ui/ui_graphic.h"
@@ -20,6 +21,14 @@ class UiText final : public UiGraphic {
   void SetFontSize(float size) { fontSize_ = size; }
   UiTextAlignment GetAlignment() const { return alignment_; }
   void SetAlignment(UiTextAlignment a) { alignment_ = a; }
+  // Best fit: the text is drawn at the largest size, up to its font size, at which its lines fit inside its
+  // rectangle (before any scale), but never below the smallest size; a text that fits keeps its font size.
+  // Off, a text too large for its rectangle overflows it.
+  bool GetBestFit() const { return bestFit_; }
+  void SetBestFit(bool on) { bestFit_ = on; }
+  // Below 1 reads as 1; above the font size the font size wins.
+  float GetMinFontSize() const { return minFontSize_ >= 1.0f ? minFontSize_ : 1.0f; }
+  void SetMinFontSize(float size) { minFontSize_ = size; }
   // Where the text's box is anchored inside the rectangle: (0, 0) bottom-left to (1, 1) top-right.
   Vec2 GetAlignmentPoint() const;
 
@@ -28,6 +37,8 @@ class UiText final : public UiGraphic {
  private:
   std::string text_;
   float fontSize_ = 36.0f;
+  bool bestFit_ = false;
+  float minFontSize_ = 10.0f;
   UiTextAlignment alignment_ = UiTextAlignment::Center;
 };
 

@@ -1,6 +1,7 @@
 // Text metrics and placement: UTF-8 decoding, widths from advances and kerning, sizes in proportion to the
 // font size, the box placed by each of the nine alignments, lines aligned on their own, overflow around
-// the alignment point, and glyph quads that stay on their line and inside their atlas texels.
+// the alignment point, best fit to a box, and glyph quads that stay on their line and inside their atlas
+// texels.
 #include "engine/render/text_layout.h"
 #include "tests/engine/render/ui_font_test_util.h"
 
@@ -65,6 +66,39 @@ TEST(TextLayoutTest, MeasuresFromAdvancesAndKerningInProportionToTheSize) {
   // Bold capitals at the em size: about 0.7 em wide, the line a little over an em tall.
   EXPECT_NEAR(MeasureText(atlas, "H", 100.0f).x, 84.0f, 10.0f);
   EXPECT_NEAR(MeasureText(atlas, "H", 100.0f).y, 116.0f, 6.0f);
+}
+
+TEST(TextLayoutTest, BestFitShrinksATextToItsBoxButNotBelowTheSmallestSize) {
+  GlyphAtlas& atlas = test::SharedUiAtlas();
+  const Vec2 at40 = MeasureText(atlas, "Not this time", 40.0f);
+  struct Case {
+    const char* name;
+    const char* text;
+    float fontPx, minPx;
+    Vec2 box;
+    float expected;  // 0: the size that just fits the box
+  };
+  const std::vector<Case> cases = {
+      {"fits: kept", "Not this time", 40, 10, at40 + Vec2(1), 40},
+      {"fits exactly: kept", "Not this time", 40, 10, at40, 40},
+      {"too wide", "Not this time", 40, 10, {at40.x * 0.75f, 500}, 30},
+      {"too tall", "Not this time", 40, 10, {1000, at40.y * 0.5f}, 20},
+      {"two lines too tall", "Not\nthis time", 40, 10, {1000, at40.y}, 0},
+      {"stops at the smallest size", "Not this time", 40, 35, {at40.x * 0.5f, 500}, 35},
+      {"a smallest size above the size does not grow it", "Not this time", 40, 60, {10, 10}, 40},
+      {"a bad size is left alone", "Not this time", -3, 10, {10, 10}, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float px = FitFontPx(atlas, c.text, c.fontPx, c.minPx, c.box);
+    if (c.expected != 0) {
+      EXPECT_NEAR(px, c.expected, 1e-3f);
+    } else {
+      const Vec2 m = MeasureText(atlas, c.text, px);
+      EXPECT_LE(m.x, c.box.x + 1e-3f);
+      EXPECT_NEAR(m.y, c.box.y, 1e-2f) << "the height that binds is filled";
+    }
+  }
 }
 
 TEST(TextLayoutTest, TheNineAlignmentsPlaceTheBoxInsideTheRectangle) {

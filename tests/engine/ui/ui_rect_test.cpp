@@ -42,6 +42,27 @@ TEST(CanvasTest, ScaleFactorFitsTheReferenceResolution) {
   }
 }
 
+TEST(CanvasTest, ExpandShowsTheWholeReferenceAreaOnAnyScreen) {
+  struct Case {
+    int w, h;
+    float expected;
+  };
+  // The smaller ratio, whatever the blend says: a landscape window or a taller phone never cuts a side off.
+  const std::vector<Case> cases = {{1080, 1920, 1.0f}, {540, 960, 0.5f}, {1920, 1080, 0.5625f},
+                                   {1080, 2400, 1.0f}, {960, 540, 0.5f * 0.5625f}, {3000, 1920, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    Engine engine;
+    test::ApplyScreen(engine, c.w, c.h);
+    Canvas* canvas = test::MakeCanvas(engine, 1.0f)->GetComponent<Canvas>();
+    canvas->SetScaleMode(CanvasScaleMode::Expand);
+    EXPECT_NEAR(canvas->GetScaleFactor(), c.expected, 1e-5f);
+    const Vec2 reference = canvas->GetReferenceResolution() * canvas->GetScaleFactor();
+    EXPECT_LE(reference.x, c.w + 1e-3f);
+    EXPECT_LE(reference.y, c.h + 1e-3f);
+  }
+}
+
 TEST(UiRectTest, ResolvesToScreenPixelsThroughParents) {
   struct Case {
     const char* name;
