@@ -114,7 +114,7 @@ void AutoplayPlayer::Play(double now, InputState& input) {
   const bool hadGoal = hasChoice_ && choice_.reason != SteerReason::Stay && choice_.reason != SteerReason::Dodge;
   view.lastGoal = hadGoal ? choiceThing_ : 0;
   SteerChoice choice = ChooseSteer(view);
-  if (limits_) limits_->Aim(now, choice);
+  if (limits_) limits_->Aim(now, view, choice);
   Decide(view, choice);
   if (choice.reason == SteerReason::Stay) driver_.Rest(input);
   else driver_.Steer(view.x, choice.targetX, input);

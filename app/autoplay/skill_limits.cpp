@@ -10,7 +10,9 @@ namespace sk {
 SkillProfile ProfileForSkill(double skill) {
   SkillProfile p;
   if (!(skill < 1)) return p;  // 1, and anything above it or not a number: the built-in player itself
-  const double u = 1 - std::max(0.0, skill);  // how far from the best
+  // How far from the best: limits ease off slowly at first and quickly near the top, so a middling player
+  // is nearer a first-timer than the best in what it notices and how it drags.
+  const double u = std::sqrt(1 - std::max(0.0, skill));
   const float uf = static_cast<float>(u);
   p.reaction = 0.15 + 0.30 * u;
   p.viewAhead = 45 - 23 * uf;
@@ -22,6 +24,7 @@ SkillProfile ProfileForSkill(double skill) {
   p.fingerMargin = 0.08f + 0.2f * uf;
   p.tanGlance = 0.25 + 3.25 * u;
   p.tanMiss = 0.5 * u;
+  p.tanUnder = 0.3f * uf;
   return p;
 }
 
@@ -53,6 +56,10 @@ std::uint64_t PersonSeed(double skill, std::uint64_t seed) {
   return mix.Next();
 }
 
+// Metres ahead from which the aim wanders fully, and the share of it left at the goal itself.
+constexpr float kFarAim = 12;
+constexpr float kNearAim = 0.2f;
+
 }  // namespace
 
 SkillLimits::SkillLimits(double skill, std::uint64_t seed)
@@ -63,6 +70,7 @@ SkillLimits::SkillLimits(double skill, std::uint64_t seed)
   person_.wander *= static_cast<float>(random_.Range(0.7, 1.3));
   person_.fingerPixelsPerFrame = std::min(30.f, person_.fingerPixelsPerFrame * static_cast<float>(random_.Range(0.85, 1.15)));
   person_.tanGlance *= random_.Range(0.7, 1.3);
+  person_.tanUnder *= static_cast<float>(random_.Range(0.7, 1.3));
   person_.attention = std::max(1, person_.attention + static_cast<int>(std::floor(random_.Range(-1, 2))));
 }
 
@@ -109,14 +117,14 @@ void SkillLimits::See(double now, SteerView& view) {
   if (now - lastGlance_ >= person_.tanGlance) {
     lastGlance_ = now;
     if (!tanEverRead_ || random_.Uniform() >= person_.tanMiss) {
-      tanRead_ = view.tan;
+      tanRead_ = view.tan * (1 - person_.tanUnder);
       tanEverRead_ = true;
     }
   }
   view.tan = tanRead_;
 }
 
-void SkillLimits::Aim(double now, SteerChoice& choice) {
+void SkillLimits::Aim(double now, const SteerView& view, SteerChoice& choice) {
   if (person_.wander > 0) {
     if (lastAim_ < 0) {
       wander_ = person_.wander * static_cast<float>(random_.Normal());
@@ -128,7 +136,12 @@ void SkillLimits::Aim(double now, SteerChoice& choice) {
     }
   }
   lastAim_ = now;
-  if (choice.reason != SteerReason::Stay) choice.targetX += wander_;
+  if (choice.reason == SteerReason::Stay) return;
+  // The aim is loose for what is far ahead and settles as it comes near (she is watched all the way there).
+  float ahead = kFarAim;
+  if (choice.thing >= 0 && choice.thing < static_cast<int>(view.things.size()))
+    ahead = view.things[choice.thing].z - view.things[choice.thing].halfDepth - view.z;
+  choice.targetX += wander_ * std::clamp(ahead / kFarAim, kNearAim, 1.f);
 }
 
 }  // namespace sk

@@ -26,6 +26,7 @@ struct SkillProfile {
   float fingerMargin = 0.08f;   // share of the screen's width at either side the finger does not reach
   double tanGlance = 0;         // seconds between looks at the tan meter
   double tanMiss = 0;           // chance that a look at the tan meter is missed
+  float tanUnder = 0;           // share by which the tan is read lower than it is (sunburn creeps up on you)
 };
 
 // Skill is clamped to 0..1. At 1 the profile is the built-in player's own (no limits); below it every limit
@@ -59,8 +60,9 @@ class SkillLimits {
   // were a reaction time ago (those that have come into view and are still there), the nearest few, and the
   // tan as last read off the meter.
   void See(double now, SteerView& view);
-  // Moves the side position steered to by the wandering aim; a choice to stay where she is stays.
-  void Aim(double now, SteerChoice& choice);
+  // Moves the side position steered to by the wandering aim, less as the goal (or the hazard kept clear of)
+  // comes near; a choice to stay where she is stays. `view` is the one the choice was made on.
+  void Aim(double now, const SteerView& view, SteerChoice& choice);
 
  private:
   struct Glimpse {

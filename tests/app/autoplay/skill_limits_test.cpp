@@ -1,6 +1,7 @@
 // A person's limits around the built-in player: something that comes into view is seen one reaction time
 // later (0.45 s for a first-time player, less with skill), the finger never drags faster than the skill
-// allows, only the nearest few things are kept in mind, and skill 1 is the built-in player untouched.
+// allows, only the nearest few things are kept in mind, the aim settles near the goal, and skill 1 is the
+// built-in player untouched.
 #include "app/autoplay/skill_limits.h"
 
 #include "app/autoplay/drag_driver.h"
@@ -45,10 +46,10 @@ struct SkillCase {
 
 const SkillCase kCases[] = {
     {0.0, 0.45, 5},
-    {0.25, 0.375, 11.25f},
-    {0.5, 0.30, 17.5f},
-    {0.75, 0.225, 23.75f},
-    {0.99, 0.153, 29.75f},
+    {0.25, 0.410, 8.35f},
+    {0.5, 0.362, 12.32f},
+    {0.75, 0.30, 17.5f},
+    {0.99, 0.18, 27.5f},
 };
 
 TEST(SkillLimits, SomethingInViewIsSeenOneReactionTimeLater) {
@@ -142,14 +143,16 @@ TEST(SkillLimits, SkillOneIsTheBuiltInPlayerItself) {
 }
 
 TEST(SkillLimits, TheSameSeedIsTheSamePersonAndAnotherSeedAnother) {
-  auto aims = [](double skill, std::uint64_t seed) {
+  auto aims = [](double skill, std::uint64_t seed, float goalZ = 30) {
     SkillLimits limits(skill, seed);
     DragTuning tuning;
     limits.NewAttempt(tuning);
     std::vector<float> out;
+    SteerView view;
+    view.things.push_back(PieceAt(1, 2, goalZ));
     for (int frame = 0; frame < 30; ++frame) {
       SteerChoice choice{2, SteerReason::Piece, 0};
-      limits.Aim(frame * kFrame, choice);
+      limits.Aim(frame * kFrame, view, choice);
       out.push_back(choice.targetX);
     }
     return out;
@@ -157,10 +160,13 @@ TEST(SkillLimits, TheSameSeedIsTheSamePersonAndAnotherSeedAnother) {
   EXPECT_EQ(aims(0.3, 11), aims(0.3, 11));
   EXPECT_NE(aims(0.3, 11), aims(0.3, 12));
   EXPECT_NE(aims(0.3, 11), aims(0.4, 11));
+  // The aim settles as the goal comes near: a fifth of the far wander at a goal a metre ahead.
+  const std::vector<float> far = aims(0.3, 11), near = aims(0.3, 11, 1.5f);
+  for (size_t i = 0; i < far.size(); ++i) EXPECT_NEAR(near[i] - 2, 0.2f * (far[i] - 2), 1e-4f) << i;
   // A choice to stay where she is is left alone.
   SkillLimits limits(0, 3);
   SteerChoice stay{1.5f, SteerReason::Stay, -1};
-  limits.Aim(0, stay);
+  limits.Aim(0, SteerView{}, stay);
   EXPECT_EQ(stay.targetX, 1.5f);
 }
 
