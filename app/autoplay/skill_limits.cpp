@@ -11,8 +11,9 @@ SkillProfile ProfileForSkill(double skill) {
   SkillProfile p;
   if (!(skill < 1)) return p;  // 1, and anything above it or not a number: the built-in player itself
   // How far from the best: limits ease off slowly at first and quickly near the top, so a middling player
-  // is nearer a first-timer than the best in what it notices and how it drags.
-  const double u = std::sqrt(1 - std::max(0.0, skill));
+  // is nearer a first-timer than the best in what it notices and how it drags (measured: with limits easing
+  // off evenly, 0.5 won the tenth level about as often as the best player).
+  const double u = std::pow(1 - std::max(0.0, skill), 0.35);
   const float uf = static_cast<float>(u);
   p.reaction = 0.15 + 0.30 * u;
   p.viewAhead = 45 - 23 * uf;

@@ -46,10 +46,10 @@ struct SkillCase {
 
 const SkillCase kCases[] = {
     {0.0, 0.45, 5},
-    {0.25, 0.410, 8.35f},
-    {0.5, 0.362, 12.32f},
-    {0.75, 0.30, 17.5f},
-    {0.99, 0.18, 27.5f},
+    {0.25, 0.421, 7.39f},
+    {0.5, 0.385, 10.39f},
+    {0.75, 0.335, 14.61f},
+    {0.99, 0.210, 25.01f},
 };
 
 TEST(SkillLimits, SomethingInViewIsSeenOneReactionTimeLater) {
