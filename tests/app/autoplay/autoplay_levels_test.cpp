@@ -81,7 +81,7 @@ TEST_F(AutoplayGame, WinsEveryBuiltInLevelWithinThreeAttempts) {
   for (const auto& entry : fs::directory_iterator(Assets::FullPath("levels")))
     if (entry.path().extension() == ".json") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  ASSERT_EQ(files.size(), 10u);
+  ASSERT_EQ(files.size(), 20u);
   for (const fs::path& file : files) {
     const std::string name = file.stem().string();
     // One attempt is enough where it wins at once; otherwise the level is played again for three.

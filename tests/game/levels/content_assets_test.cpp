@@ -66,11 +66,11 @@ TEST_F(ContentAssets, BothScenesBuild) {
   }
 }
 
-TEST_F(ContentAssets, TenBuiltInLevelsValidate) {
+TEST_F(ContentAssets, TwentyBuiltInLevelsValidate) {
   LogCapture log;
   LevelLoadResult levels = LoadBuiltInLevels();
   ASSERT_TRUE(levels.ok()) << levels.error;
-  EXPECT_EQ(levels.levels.size(), 10u);
+  EXPECT_EQ(levels.levels.size(), 20u);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   for (const std::string& f : Files("levels")) {
     LevelLoadResult one = LoadLevelFile(test::ShippedAssets::File(f + ".json"));
