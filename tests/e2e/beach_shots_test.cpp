@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -350,11 +351,16 @@ TEST_P(LevelStartShots, TheStartOfEachBuiltInLevel) {
   ExpectHerInTheLowerHalf(p);
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, LevelStartShots,
-                         ::testing::Values("01_calm_morning.json", "02_warm_sand.json", "03_first_crossing.json",
-                                           "04_high_noon.json", "05_crab_parade.json", "06_the_gauntlet.json",
-                                           "07_gull_alley.json", "08_hot_stretch.json", "09_sunset_rush.json",
-                                           "10_golden_hour.json"),
+// Every built-in level's file, in play order.
+std::vector<std::string> BuiltInLevelFiles() {
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(SK_SOURCE_ASSETS_DIR) + "/levels"))
+    if (e.path().extension() == ".json") files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, LevelStartShots, ::testing::ValuesIn(BuiltInLevelFiles()),
                          [](const auto& info) { return info.param.substr(0, 2); });
 
 std::unique_ptr<GlyphAtlas> CaptionFont() {

@@ -122,7 +122,9 @@ class Soak : public OwnFolderRun {};
 TEST_F(Soak, AttemptsWithTheBuiltInPlayerStayFlat) {
   const int attempts = EnvInt("SK_SOAK_ATTEMPTS", 50);
   const int every = std::max(1, EnvInt("SK_SOAK_EVERY", 10));
-  constexpr int kWarmAttempts = 10;
+  // One pass over the twenty built-in levels: the tween records' pool settles once every level's tweens have
+  // run (after ten attempts, half the levels in, it still took on five records by the second pass).
+  constexpr int kWarmAttempts = 20;
   AttemptSampler sampler;
   sampler.samples.reserve(static_cast<size_t>(attempts) + 16);  // the samples' own growth is not the game's
   LineCounter results;

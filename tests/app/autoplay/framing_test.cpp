@@ -151,13 +151,20 @@ TEST_P(Framing, SheIsFramedAndEveryObjectIsSeenTwoSecondsBeforeSheReachesIt) {
     EXPECT_LE(seen.firstSeen, seen.reached - kReadAhead)
         << seen.what << " first seen at " << seen.firstSeen << " s, reached at " << seen.reached << " s";
   }
-  EXPECT_GT(reached, 5) << "she came to the level's objects";
+  // The first levels hold five pieces and nothing else to reach.
+  EXPECT_GE(reached, 5) << "she came to the level's objects";
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltIn, Framing,
-                         ::testing::Values("01_calm_morning", "02_warm_sand", "03_first_crossing", "04_high_noon",
-                                           "05_crab_parade", "06_the_gauntlet", "07_gull_alley", "08_hot_stretch",
-                                           "09_sunset_rush", "10_golden_hour"));
+// Every built-in level, by its file name without ".json", in play order.
+std::vector<std::string> BuiltInLevels() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(std::string(SK_SOURCE_ASSETS_DIR) + "/levels"))
+    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, Framing, ::testing::ValuesIn(BuiltInLevels()));
 
 }  // namespace
 }  // namespace sk
