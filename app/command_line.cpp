@@ -48,8 +48,8 @@ const char* UsageText() {
          "Without --headless the game opens a window and plays on real time until the window is closed (or a\n"
          "limit is reached); without a display it says so and the built-in player plays headless. On the\n"
          "headless clock, with neither --seconds nor --attempts, a run stops after 3 attempts or 600 s.\n"
-         "Exit status: 0 done as asked, 1 the game could not start, 2 a bad option or file. docs/cli.md has\n"
-         "the details.\n";
+         "Exit status: 0 done as asked, 1 the game could not start, 2 a bad option or file, 3 played but its\n"
+         "progress could not be saved. docs/cli.md has the details.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {

@@ -16,7 +16,12 @@ class LookupReport {
   void Failed(std::string_view host, std::string_view error) {
     if (error_ && *error_ == error) return;
     error_ = std::string(error);
-    Log::Error("NetworkManager: cannot resolve '{}': {} (said again only when this changes)", host, error);
+    // The resolver's own wording already names the host ("cannot resolve 'h': ..."); it is not said twice.
+    const std::string prefix = "cannot resolve '" + std::string(host) + "'";
+    if (error.substr(0, prefix.size()) == prefix)
+      Log::Error("NetworkManager: {} (said again only when this changes)", error);
+    else
+      Log::Error("NetworkManager: {}: {} (said again only when this changes)", prefix, error);
   }
   void Succeeded(std::string_view host) {
     if (!error_) return;

@@ -39,6 +39,16 @@ TEST(CommandLine, WindowAndSoundSwitches) {
   EXPECT_EQ(r.options.skill, 1) << "without --skill the built-in player plays as it is";
 }
 
+TEST(CommandLine, TheHelpNamesEveryExitStatus) {
+  // A run that played but could not save ends with 3; a tester reading only --help must learn that too.
+  const std::string help = UsageText();
+  const auto line = help.find("Exit status:");
+  ASSERT_NE(line, std::string::npos);
+  const std::string statuses = help.substr(line);
+  for (const char* s : {"0 done as asked", "1 the game could not start", "2 a bad option or file", "3 played"})
+    EXPECT_NE(statuses.find(s), std::string::npos) << s;
+}
+
 TEST(CommandLine, ErrorsNameTheOption) {
   struct Case {
     std::vector<std::string> args;

@@ -4,8 +4,9 @@
 //   render-sound [--out DIR] [RECIPE...]
 //
 // A RECIPE is a name under assets/sounds/ ("pickup") or a path to a recipe file; with none, every shipped
-// recipe. WAV files (16-bit mono) go to DIR (default: the current folder). Exit status 0, or 2 when a
-// recipe could not be rendered (one line names it).
+// recipe. WAV files (16-bit mono) go to DIR (default: the current folder, made if missing). Exit status 0,
+// or 2 for an unknown option, a folder that cannot be made, or a recipe that could not be rendered or
+// written (one line names it).
 #include "engine/audio/sound_metrics.h"
 #include "engine/audio/sound_recipe.h"
 
@@ -58,11 +59,19 @@ int main(int argc, char** argv) {
   std::vector<std::string> recipes;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--out" && i + 1 < argc) {
+    if (arg == "--out") {
+      // Without this check a trailing --out would be taken for a recipe named "--out".
+      if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
+        std::cerr << "render-sound: --out: expected a folder for the WAV files\n";
+        return 2;
+      }
       outDir = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       std::cout << "usage: render-sound [--out DIR] [RECIPE...]\n";
       return 0;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::cerr << "render-sound: unknown option '" << arg << "' (see --help)\n";
+      return 2;
     } else {
       recipes.push_back(arg);
     }
@@ -76,6 +85,12 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   fs::create_directories(outDir, ec);
+  std::error_code isDirError;
+  if (ec || !fs::is_directory(outDir, isDirError)) {
+    std::cerr << "render-sound: cannot create the folder '" << outDir.string() << "'"
+              << (ec ? ": " + ec.message() : std::string(": something else is in its place")) << "\n";
+    return 2;
+  }
   int status = 0;
   std::printf("%-14s %7s %8s %10s %6s %6s %6s\n", "sound", "seconds", "peak dB", "loudness", "start", "end", "seam");
   for (const std::string& r : recipes) {

@@ -152,6 +152,20 @@ TEST(LookupReport, SaysAFailureOnceAndAgainOnlyWhenItChangesOrRecovers) {
   }
 }
 
+TEST(LookupReport, NamesTheHostOnceWhetherOrNotTheReasonAlreadyDoes) {
+  // The resolver's reason may already open with the host (the native lookup's does), or be the bare reason.
+  for (const char* error : {"Name or service not known", "cannot resolve 'h': Name or service not known"}) {
+    SCOPED_TRACE(error);
+    LookupReport report;
+    LogCapture capture;
+    report.Failed("h", error);
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    const std::string& text = capture.Lines()[0].text;
+    EXPECT_NE(text.find("NetworkManager: cannot resolve 'h': Name or service not known"), std::string::npos) << text;
+    EXPECT_EQ(text.find("cannot resolve", text.find("cannot resolve") + 1), std::string::npos) << text;
+  }
+}
+
 TEST_F(NetworkManagerTest, GoingOfflineIsAnnouncedOnceWithFalse) {
   auto port = std::make_unique<LoopbackPort>(true);
   settings->networkProbe.tcpPort = port->Port();
