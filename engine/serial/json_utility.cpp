@@ -203,7 +203,11 @@ bool JsonUtility::ReadText(const std::string& path, std::string& out, std::strin
   const InputFileRead read = ReadInputFile(path, out);
   switch (read.status) {
     case InputFileStatus::Ok: return true;
-    case InputFileStatus::CannotOpen: error = name + ": the file cannot be opened (" + path + ")"; break;
+    case InputFileStatus::CannotOpen:
+      // The path in brackets only when the name shown is another (a path relative to the assets folder).
+      error = name + ": the file cannot be opened" + (name == path ? std::string() : " (" + path + ")") +
+              (read.reason.empty() ? std::string() : ": " + read.reason);
+      break;
     case InputFileStatus::CannotRead: error = name + ": the file cannot be read"; break;
     default: error = name + ": " + DescribeInputFileProblem(read); break;
   }

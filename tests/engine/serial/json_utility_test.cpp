@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -286,6 +287,24 @@ TEST(JsonUtility, ParseRefusesDuplicateKeysZeroBytesAndHugeNumbersWithTheirPlace
     const bool ok = JsonUtility::Parse(c.text, "doc.json", j, error);
     EXPECT_EQ(ok, c.error.empty());
     if (!c.error.empty()) { EXPECT_EQ(JsonUtility::OneLine(error), c.error); }
+  }
+}
+
+TEST(JsonUtility, AFileThatCannotBeOpenedSaysWhyAndNamesItsPathOnce) {
+  const std::string missing = (std::filesystem::temp_directory_path() / "sunkiss_no_such_dir" / "level.json").string();
+  const struct {
+    std::string source;
+    std::string error;
+  } cases[] = {
+      {"", missing + ": the file cannot be opened: No such file or directory"},
+      {"levels/level.json", "levels/level.json: the file cannot be opened (" + missing + "): No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    Json out;
+    std::string error;
+    EXPECT_FALSE(JsonUtility::ReadFile(missing, out, error, c.source));
+    EXPECT_EQ(error, c.error);
   }
 }
 
