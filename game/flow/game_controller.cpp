@@ -114,8 +114,12 @@ CustomCharacterController* GameController::GetCharacterController() const { retu
 
 void GameController::OnFrame() {
   const InputState& input = Engine::Current().GetInput();
+  // F loses an attempt in play: on the waiting page none has started, and a result screen already shows one;
+  // losing there counted an attempt nobody played (0 s) or failed the level twice. Judged on the state the
+  // frame began with, so R and F together still restart and then lose.
+  const bool attemptInPlay = _gameState == GameState::Gameplay || _gameState == GameState::Finish;
   if (input.KeyWentDown(Key::R)) Restart();
-  if (input.KeyWentDown(Key::F)) SetGameState(GameState::Lose);
+  if (input.KeyWentDown(Key::F) && attemptInPlay) SetGameState(GameState::Lose);
 }
 
 void GameController::Reflect(FieldVisitor& v) {

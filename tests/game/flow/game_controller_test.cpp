@@ -146,6 +146,37 @@ TEST_F(GameControllerTest, RAndFInOneFrameRestartFirstThenLose) {
   EXPECT_EQ(controller->GetGameState(), GameState::Lose);
 }
 
+TEST_F(GameControllerTest, FLosesOnlyAnAttemptInPlay) {
+  struct Case {
+    GameState before;
+    GameState after;
+    std::vector<std::string> events;  // analytics after the key
+  };
+  using enum GameState;
+  const Case cases[] = {
+      {Gameplay, Lose, {"Fail level_1"}},
+      {Finish, Lose, {"Fail level_1"}},
+      {WaitingForInput, WaitingForInput, {}},
+      {Win, Win, {}},
+      {Lose, Lose, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(GameStateName(c.before));
+    Step();
+    controller->SetGameState(c.before);
+    test::WriteFile(dir.File("analytics.jsonl"), "");
+    heard.clear();
+    Record();
+    engine->GetInput().KeyDown(Key::F);
+    Step();
+    EXPECT_EQ(controller->GetGameState(), c.after);
+    EXPECT_EQ(heard, c.before == c.after ? std::vector<std::string>{} : std::vector<std::string>{"state Lose"});
+    EXPECT_EQ(Events(), c.events);
+    controller->OnGameStateChanged.Clear();
+    controller->OnLevelChanged.Clear();
+  }
+}
+
 TEST_F(GameControllerTest, ANestedWriteRunsWholeAndLaterListenersStillGetTheOuterState) {
   std::vector<std::string> order;
   controller->OnGameStateChanged.Subscribe([&](GameState s) {
