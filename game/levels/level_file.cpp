@@ -49,6 +49,12 @@ std::string ObjectLabel(const Json& o, size_t index) {
   return "object " + label;
 }
 
+// A list of the wrong length says how long it is: "got a list" alone reads as if a list were wrong.
+std::string VectorGot(const Json& v) {
+  if (!v.is_array()) return JsonTypeName(v);
+  return v.size() == 1 ? std::string("a list of 1 value") : fmt::format("a list of {} values", v.size());
+}
+
 std::string CheckVector(const Json& v, double min, double max, bool oneAllowed) {
   if (oneAllowed && v.is_number()) {
     const double d = v.get<double>();
@@ -56,7 +62,7 @@ std::string CheckVector(const Json& v, double min, double max, bool oneAllowed) 
     return {};
   }
   if (!v.is_array() || v.size() != 3)
-    return fmt::format("expected [x, y, z]{}, got {}", oneAllowed ? " or one number" : "", JsonTypeName(v));
+    return fmt::format("expected [x, y, z]{}, got {}", oneAllowed ? " or one number" : "", VectorGot(v));
   for (size_t k = 0; k < 3; ++k) {
     if (!v[k].is_number()) return fmt::format("[{}]: expected a number, got {}", k, JsonTypeName(v[k]));
     const double d = v[k].get<double>();
@@ -66,7 +72,7 @@ std::string CheckVector(const Json& v, double min, double max, bool oneAllowed) 
 }
 
 std::string CheckPosition(const Json& v) {
-  if (!v.is_array() || v.size() != 3) return fmt::format("expected [x, y, z], got {}", JsonTypeName(v));
+  if (!v.is_array() || v.size() != 3) return fmt::format("expected [x, y, z], got {}", VectorGot(v));
   const double lo[3] = {-LevelBounds::kHalfWidth, LevelBounds::kMinY, LevelBounds::kMinZ};
   const double hi[3] = {LevelBounds::kHalfWidth, LevelBounds::kMaxY, LevelBounds::kMaxZ};
   const char* axis[3] = {"x", "y", "z"};
