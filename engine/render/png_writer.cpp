@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace sk {
@@ -18,8 +20,16 @@ bool WritePng(const std::filesystem::path& path, int width, int height, std::spa
   }
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (ec) {
+    error = fmt::format("{}: cannot make its folder '{}': {}", path.string(), path.parent_path().string(), ec.message());
+    return false;
+  }
+  errno = 0;
   if (!stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
-    error = fmt::format("{}: cannot write the PNG file", path.string());
+    // The writer opens the file with fopen, which leaves the reason in errno.
+    const int reason = errno;
+    error = fmt::format("{}: cannot write the PNG file{}", path.string(),
+                        reason ? std::string(": ") + std::strerror(reason) : std::string());
     return false;
   }
   return true;
