@@ -41,7 +41,9 @@ export async function startServer() {
 export async function launch(viewport = phone) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sunkiss-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'];
+    '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader',
+    // Containers often give /dev/shm only a few megabytes, where chromium's renderer would crash.
+    '--disable-dev-shm-usage'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromium, headless: true, userDataDir: profile, args });
   const page = await browser.newPage();
