@@ -124,10 +124,11 @@ class BenchRun {
   std::string lastOut_;
 };
 
-// The longest built-in course with every beach object (all placements but the finish) placed `factor` times:
+// Golden Hour (a long built-in course with every kind of object) with every beach object (all placements but
+// the finish) placed `factor` times:
 // the original and factor-1 copies scattered across the beach's width near the original's distance.
 std::string CourseWithObjects(const fs::path& dir, int factor) {
-  std::ifstream in(std::string(SK_SOURCE_ASSETS_DIR) + "/levels/10_golden_hour.json");
+  std::ifstream in(std::string(SK_SOURCE_ASSETS_DIR) + "/levels/14_golden_hour.json");
   nlohmann::json level = nlohmann::json::parse(in);
   nlohmann::json objects = nlohmann::json::array();
   std::mt19937 rng(12345);
@@ -153,11 +154,11 @@ std::string CourseWithObjects(const fs::path& dir, int factor) {
   return file.string();
 }
 
-// The longest built-in course with `count` shade zones added beyond its finish line, spread over the beach's
+// Golden Hour with `count` shade zones added beyond its finish line, spread over the beach's
 // width and the rest of its length: objects she never comes near, which a player whose cost follows what is
 // near her does not pay for.
 std::string CourseWithFarShade(const fs::path& dir, int count) {
-  std::ifstream in(std::string(SK_SOURCE_ASSETS_DIR) + "/levels/10_golden_hour.json");
+  std::ifstream in(std::string(SK_SOURCE_ASSETS_DIR) + "/levels/14_golden_hour.json");
   nlohmann::json level = nlohmann::json::parse(in);
   double finishZ = 0;
   for (const auto& o : level["objects"])
@@ -217,7 +218,8 @@ void BM_GameLevelWithFarShade(benchmark::State& state) {
 }
 BENCHMARK(BM_GameLevelWithFarShade)->Arg(0)->Arg(9000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Every built-in level in turn, one attempt each, as `sunkiss --headless --autoplay --attempts 10` plays them.
+// The first ten of the twenty built-in levels in play order, one attempt each, as
+// `sunkiss --headless --autoplay --attempts 10` plays them.
 void BM_GameBuiltInLevelsWithAutoplay(benchmark::State& state) {
   BenchRun bench;
   RunTiming t;

@@ -56,9 +56,10 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Level 10 (the longest built-in course) with every beach object placed `factor` times across the beach.
+// Golden Hour (a long built-in course with every kind of object) with every beach object placed `factor` times
+// across the beach.
 std::string BusyCourse(const fs::path& dir, int factor) {
-  std::ifstream in(std::string(SK_SOURCE_ASSETS_DIR) + "/levels/10_golden_hour.json");
+  std::ifstream in(std::string(SK_SOURCE_ASSETS_DIR) + "/levels/14_golden_hour.json");
   nlohmann::json level = nlohmann::json::parse(in);
   nlohmann::json objects = nlohmann::json::array();
   std::mt19937 rng(99);

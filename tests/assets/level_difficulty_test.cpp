@@ -58,10 +58,13 @@ TEST_F(LevelDifficulty, TheCurveHoldsItsBounds) {
     EXPECT_GE(rates["1"][i], 0.9) << "the best player wins level " << i + 1;
   for (const auto& [skill, byLevel] : rates) {
     for (size_t i = 1; i < byLevel.size(); ++i) {
-      // Six players make a step of one sixth; two of them either way is the noise of so few.
+      // Six players make a step of one sixth; two of them either way is the noise of so few, and more is a
+      // level out of its place or a wall. The teaching levels may drop by half where the mixtures come in
+      // (level 7); from level 9 on, the levels stand in the order of their difficulty.
+      const double wall = i < 8 ? 0.5 : 0.34;
       EXPECT_LE(byLevel[i], byLevel[i - 1] + 0.34) << "skill " << skill << ": level " << i + 1
                                                    << " much easier than the one before";
-      EXPECT_GE(byLevel[i], byLevel[i - 1] - 0.5) << "skill " << skill << ": level " << i + 1 << " is a wall";
+      EXPECT_GE(byLevel[i], byLevel[i - 1] - wall) << "skill " << skill << ": level " << i + 1 << " is a wall";
     }
     EXPECT_LE(byLevel.back(), byLevel.front()) << "skill " << skill << ": the last level is the harder";
   }

@@ -152,7 +152,7 @@ TEST_F(NearBeach, ChoosesAsTheWholeBeachAmongCrabsGullsAndSunscreen) {
 }
 
 TEST_F(NearBeach, LeavesOutShadeFarBeyondTheFinish) {
-  std::ifstream in(Assets::FullPath("levels/10_golden_hour.json"));
+  std::ifstream in(Assets::FullPath("levels/14_golden_hour.json"));
   nlohmann::json level = nlohmann::json::parse(in);
   for (int i = 0; i < 200; ++i)
     level["objects"].push_back({{"prefab", "Shade"}, {"position", {-10 + i % 21, 0, 600 + 2 * i}}});
@@ -186,7 +186,7 @@ TEST_F(NearBeach, FollowsContactVolumesThatComeGoAndTakeEachOthersPlace) {
     }
     if (frame == 300 && !shades.empty()) engine.DestroyNow(&shades.back()->GetObject());
   };
-  std::ifstream in(Assets::FullPath("levels/10_golden_hour.json"));
+  std::ifstream in(Assets::FullPath("levels/14_golden_hour.json"));
   nlohmann::json level = nlohmann::json::parse(in);
   for (int i = 0; i < 12; ++i)
     level["objects"].push_back({{"prefab", "Shade"}, {"position", {(i % 5 - 2) * 4, 0, 8 + 5 * i}}});
