@@ -34,8 +34,8 @@ PrefsStore::~PrefsStore() {
   hook_.Remove();
   if (Installed() == this) Installed() = nullptr;
   if (HasPendingChanges() && !Save())
-    Log::Error("{} preference changes could not be written to {} before closing and are lost", dirty_.size(),
-               backend_->Describe());
+    Log::Error("{} preference change{} could not be written to {} before closing and {} lost", dirty_.size(),
+               dirty_.size() == 1 ? "" : "s", backend_->Describe(), dirty_.size() == 1 ? "is" : "are");
 }
 
 PrefsStore& PrefsStore::Instance() {

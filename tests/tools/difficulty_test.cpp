@@ -2,9 +2,12 @@
 // every (level, skill, seed) played through the game's entry point, each result line read back.
 #include "tests/e2e/e2e_run.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 
 namespace sk::test {
 namespace {
@@ -87,6 +90,32 @@ TEST_F(DifficultyReport, FiguresMatchADirectCountOfTheAttempts) {
     }
   }
   EXPECT_GT(lossesSeen, 0) << "the set should have losses for the causes to be checked";
+}
+
+// What a report is asked wrongly is refused before any attempt is played, in one line that names the option
+// or the file at fault (a missing game would otherwise fail every attempt with the system's words).
+TEST_F(DifficultyReport, RefusesBadAsksInOneLineNamingThem) {
+  const std::string level = std::string(SK_TEST_FIXTURES_DIR) + "/autoplay/long_sun.json";
+  const struct {
+    std::string args, named;
+  } cases[] = {
+      {"--game '" + Path("no_such_game") + "' '" + level + "'", "--game: '" + Path("no_such_game") + "'"},
+      {"--game '" + std::string(SK_GAME_BINARY) + "' '" + Path("no_such_level.json") + "'",
+       Path("no_such_level.json") + ": no such level file"},
+      {"--game '" + std::string(SK_GAME_BINARY) + "' --skills 0,2 '" + level + "'", "--skills: expected numbers"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = Path("refused.out");
+    const std::string command = "python3 '" + std::string(SK_SOURCE_ROOT_DIR) + "/tools/difficulty' --out '" +
+                                Path("refused") + "' " + c.args + " > '" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::stringstream read;
+    read << std::ifstream(out).rdbuf();
+    const std::string text = read.str();
+    EXPECT_NE(status, 0) << c.args;
+    EXPECT_NE(text.find(c.named), std::string::npos) << c.args << "\n" << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.args << "\n" << text;
+  }
 }
 
 }  // namespace

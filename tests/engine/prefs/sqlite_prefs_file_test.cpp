@@ -136,7 +136,9 @@ TEST(PrefsFile, AnUnusableLocationLeavesAWorkingStoreThatSaysItCannotSave) {
       EXPECT_FALSE(store->Save());
       EXPECT_TRUE(log.Contains("cannot be written", LogLevel::Error));
     }
-    EXPECT_TRUE(log.Contains("are lost", LogLevel::Error)) << "closing says what could not be saved";
+    EXPECT_TRUE(log.Contains("1 preference change could not be written", LogLevel::Error))
+        << "closing says what could not be saved";
+    EXPECT_TRUE(log.Contains("is lost", LogLevel::Error));
   }
   EXPECT_TRUE(MovedAsideFiles(dir).empty()) << "a file that cannot be opened is not a damaged one";
 }
