@@ -4,6 +4,7 @@
 // colours that must be there, objects seen where the camera puts them, the burn redder than the sun, the
 // shade darker than the sand. `make shots` writes them to build/shots/ and tiles them into contact_sheet.png;
 // in the test run they go under the test artefacts.
+#include "app_core/data/prefs_key.h"
 #include "engine/core/engine.h"
 #include "engine/fx/texture.h"
 #include "engine/render/camera.h"
@@ -11,6 +12,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/render/ui_font_file.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/beach/crab.h"
 #include "game/beach/equipment_controller.h"
 #include "game/beach/equippable_item.h"
@@ -337,12 +339,25 @@ TEST_F(BeachShotsTest, ThePodiumsWinWithConfettiAndItsLoss) {
   EXPECT_GT(winConfetti, confetti(loss) + 40) << "confetti only on a win";
 }
 
+std::vector<std::string> BuiltInLevelFiles();
+
 class LevelStartShots : public BeachShotsTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(LevelStartShots, TheStartOfEachBuiltInLevel) {
-  UseLevel(GetParam());
+  // The whole course, reached at this level as a player's saved progress would be, so the level's number on
+  // the play page is its own.
+  LevelLoadResult course = LoadLevels(test::ShippedAssets::File("levels"));
+  ASSERT_TRUE(course.ok()) << course.error;
+  LevelSource::SetLevelOverride(course.levels);
+  const std::vector<std::string> files = BuiltInLevelFiles();
+  const int position = static_cast<int>(std::find(files.begin(), files.end(), GetParam()) - files.begin());
+  store.SetInt(StorageName(PrefsKey::Level), position);
   BootToGame();
   Frames(2);
+  SceneObject* label = engine.FindObject("Canvas/WaitingPage/Level");
+  ASSERT_NE(label, nullptr);
+  EXPECT_NE(label->GetComponent<UiText>()->GetText().find(std::to_string(position + 1)), std::string::npos)
+      << "the waiting page names this level's number: " << label->GetComponent<UiText>()->GetText();
   Tap();
   Frames(60);
   const std::string number = GetParam().substr(0, 2);
