@@ -67,6 +67,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
+    // A number option's value, or the one line that says what it needs: missing (the option came last) or
+    // not such a number.
+    std::string expected;
+    bool missing = false;
+    auto number = [&](const char* what) {
+      expected = what;
+      missing = !value(v);
+      return !missing;
+    };
+    auto badNumber = [&] {
+      return fail(missing ? a + " needs a value: " + expected : a + ": expected " + expected + ", got '" + v + "'");
+    };
     if (a == "--headless") o.headless = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--mute") o.mute = true;
@@ -99,23 +111,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.trace) || o.trace.empty()) return fail("--trace needs a file");
     } else if (a == "--seconds") {
       double s;
-      if (!value(v) || !ToDouble(v, s) || s < 0) return fail("--seconds: expected a number of seconds >= 0, got '" + v + "'");
+      if (!number("a number of seconds >= 0") || !ToDouble(v, s) || s < 0) return badNumber();
       o.seconds = s;
     } else if (a == "--skill") {
       double s;
-      if (!value(v) || !ToDouble(v, s) || s < 0 || s > 1) return fail("--skill: expected a number from 0 to 1, got '" + v + "'");
+      if (!number("a number from 0 to 1") || !ToDouble(v, s) || s < 0 || s > 1) return badNumber();
       o.skill = s;
     } else if (a == "--attempts") {
       int n;
-      if (!value(v) || !ToInt(v, n) || n < 1) return fail("--attempts: expected a whole number >= 1, got '" + v + "'");
+      if (!number("a whole number >= 1") || !ToInt(v, n) || n < 1) return badNumber();
       o.attempts = n;
     } else if (a == "--trace-every") {
       int n;
-      if (!value(v) || !ToInt(v, n) || n < 1) return fail("--trace-every: expected a whole number >= 1, got '" + v + "'");
+      if (!number("a whole number >= 1") || !ToInt(v, n) || n < 1) return badNumber();
       o.traceEvery = n;
     } else if (a == "--seed") {
       uint64_t n;
-      if (!value(v) || !ToInt(v, n)) return fail("--seed: expected a whole number >= 0, got '" + v + "'");
+      if (!number("a whole number >= 0") || !ToInt(v, n)) return badNumber();
       o.seed = n;
     } else if (a == "--screenshot") {
       if (!value(v)) return fail("--screenshot needs T:PATH");
@@ -128,7 +140,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--map") {
       if (!value(o.map) || o.map.empty()) return fail("--map needs a PNG file");
     } else if (a == "--log-level") {
-      if (!value(v) || !ParseLogLevel(v, o.logLevel))
+      if (!value(v)) return fail("--log-level needs a value: info, warning, error or off");
+      if (!ParseLogLevel(v, o.logLevel))
         return fail("--log-level: expected info, warning, error or off, got '" + v + "'");
     } else {
       return fail("unknown option '" + a + "' (see --help)");

@@ -64,10 +64,16 @@ TEST(CommandLine, ErrorsNameTheOption) {
       {{"--skill", "1.5"}, "--skill: expected a number from 0 to 1, got '1.5'"},
       {{"--skill", "-0.1"}, "--skill: expected a number from 0 to 1, got '-0.1'"},
       {{"--skill", "nan"}, "--skill: expected a number from 0 to 1, got 'nan'"},
-      {{"--skill"}, "--skill: expected a number from 0 to 1, got ''"},
+      {{"--skill"}, "--skill needs a value: a number from 0 to 1"},
+      {{"--headless", "--seed"}, "--seed needs a value: a whole number >= 0"},
+      {{"--seconds"}, "--seconds needs a value: a number of seconds >= 0"},
+      {{"--attempts"}, "--attempts needs a value: a whole number >= 1"},
+      {{"--trace-every"}, "--trace-every needs a value: a whole number >= 1"},
+      {{"--seconds", ""}, "--seconds: expected a number of seconds >= 0, got ''"},
       {{"--seed", "x"}, "--seed: expected a whole number >= 0, got 'x'"},
       {{"--screenshot", "2.5"}, "--screenshot: expected T:PATH, for example 2.5:shot.png, got '2.5'"},
       {{"--log-level", "loud"}, "--log-level: expected info, warning, error or off, got 'loud'"},
+      {{"--log-level"}, "--log-level needs a value: info, warning, error or off"},
       {{"--fly"}, "unknown option '--fly' (see --help)"},
   };
   for (auto& c : cases) {
