@@ -5,6 +5,7 @@
 // them. Read from the SVG itself: its marks carry what they stand for, its panels their scales.
 #include "tests/e2e/e2e_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -236,6 +237,60 @@ TEST_F(TraceReport, ADamagedTraceIsRefusedWithItsLine) {
     said << std::ifstream(Path("report.out")).rdbuf();
     EXPECT_NE(said.str().find(c.said), std::string::npos) << said.str();
     EXPECT_FALSE(std::filesystem::exists(Path("out.svg")));
+  }
+}
+
+// A --levels other than the run's would draw another beach under her path: the report refuses it, naming the
+// level, the file and where each has its finish line. The run's own file is drawn.
+TEST_F(TraceReport, LevelsOtherThanTheRunsAreRefusedNamingTheLevel) {
+  const std::string level = std::string(SK_TEST_FIXTURES_DIR) + "/tools/straight_line.json";
+  const std::string trace = Path("run.jsonl");
+  const RunOutcome run = Run({"--levels", level, "--script", Script("0.5 tap 270 480\n"), "--seconds", "6",
+                              "--trace", trace, "--trace-every", "6"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::ifstream levelIn(level);
+  const nlohmann::json doc = nlohmann::json::parse(levelIn);
+  auto withFinishAt = [&](const std::string& name, double z) {
+    nlohmann::json other = doc;
+    nlohmann::json kept = nlohmann::json::array();
+    for (nlohmann::json o : other["objects"]) {
+      if (o["prefab"] == "Finish" && z < 0) continue;
+      if (o["prefab"] == "Finish") o["position"][2] = z;
+      kept.push_back(o);
+    }
+    other["objects"] = kept;
+    std::ofstream(Path(name)) << other.dump();
+    return Path(name);
+  };
+  const struct {
+    std::string levels;
+    int status;
+    std::vector<std::string> said;
+  } cases[] = {
+      {level, 0, {}},
+      {withFinishAt("longer.json", 90), 2,
+       {"run.jsonl: level 1 (attempt 1) had its finish line 70 m from the start", "longer.json",
+        "has it 90 m from the start"}},
+      {withFinishAt("near.json", 71.5), 2, {"near.json", "has it 71.5 m"}},
+      {withFinishAt("unfinished.json", -1), 2, {"unfinished.json", "has no finish line"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    const std::string picture = Path("run.svg");
+    std::filesystem::remove(picture);
+    const std::string command = "python3 '" + std::string(SK_SOURCE_ROOT_DIR) + "/tools/trace-report' --levels '" +
+                                c.levels + "' '" + trace + "' '" + picture + "' > '" + Path("report.out") + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    std::stringstream out;
+    out << std::ifstream(Path("report.out")).rdbuf();
+    const std::string said = out.str();
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << said;
+    for (const std::string& s : c.said) EXPECT_NE(said.find(s), std::string::npos) << said;
+    if (c.status != 0) {
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line: " << said;
+      EXPECT_FALSE(std::filesystem::exists(picture));
+    }
   }
 }
 
