@@ -2,13 +2,15 @@
 // twice as large and in a 960 x 540 landscape window: its lines stay inside its own rectangle, inside the
 // panel or button that frames it and inside the screen's safe margin; the result pages' headlines stay
 // inside their panels even at the top of their pulse, keep the headline size, and their panels keep clear
-// of the tan meter. Measured from the laid-out lines (no GL needed).
+// of the tan meter and of its arrow wherever the tan puts it. Measured from the laid-out lines (no GL
+// needed).
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "tests/engine/render/ui_font_test_util.h"
 #include "tests/game/game_scene_fixture.h"
+#include "ui/tan_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,15 @@ TEST_F(PageTextFitTest, EveryTextStaysInsideItsBoxItsFrameAndTheScreen) {
     EXPECT_GE(texts, 20) << "every page's texts were measured";
 
     const ScreenRect meter = engine.FindObject("Canvas/TanMeter")->GetComponent<UiRect>()->GetScreenRect();
+    // The arrow rides beside the meter from no tan to a burn: the rectangle it sweeps.
+    TanBar* tanBar = TanBar::Instance();
+    ASSERT_NE(tanBar, nullptr);
+    const UiRect* arrowRect = engine.FindObject("Canvas/TanMeter/Arrow")->GetComponent<UiRect>();
+    tanBar->SetTan(0.0f);
+    ScreenRect arrow = arrowRect->GetScreenRect();
+    tanBar->SetTan(1.0f);
+    arrow.min = glm::min(arrow.min, arrowRect->GetScreenRect().min);
+    arrow.max = glm::max(arrow.max, arrowRect->GetScreenRect().max);
     for (const char* page : {"Canvas/WinPage", "Canvas/LosePage"}) {
       SCOPED_TRACE(page);
       SceneObject* headline = engine.FindObject(std::string(page) + "/Panel/Headline");
@@ -95,6 +106,9 @@ TEST_F(PageTextFitTest, EveryTextStaysInsideItsBoxItsFrameAndTheScreen) {
       EXPECT_TRUE(panel.max.x <= meter.min.x || meter.max.x <= panel.min.x || panel.max.y <= meter.min.y ||
                   meter.max.y <= panel.min.y)
           << "the panel " << Describe(panel) << " keeps clear of the tan meter " << Describe(meter);
+      EXPECT_TRUE(panel.max.x <= arrow.min.x || arrow.max.x <= panel.min.x || panel.max.y <= arrow.min.y ||
+                  arrow.max.y <= panel.min.y)
+          << "the panel " << Describe(panel) << " keeps clear of the tan meter's arrow " << Describe(arrow);
     }
   }
 }
