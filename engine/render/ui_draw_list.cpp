@@ -86,7 +86,7 @@ class Builder {
     if (!(scale > 0.0f)) return;
     const bool unscaled = layout.scale == Vec2(1.0f);
     const TextLayout laid = LayoutText(*atlas_, text.GetText(), DrawnFontPx(*atlas_, text, layout), layout.rect,
-                                       text.GetAlignmentPoint(), unscaled);
+                                       text.GetAlignmentPoint(), unscaled, text.GetWrap());
     const float pixelsPerTexel = laid.pixelsPerTexel * scale;
     for (const GlyphQuad& q : laid.quads) Quad(layout, q.rect, q.uvMin, q.uvMax, c, UiQuadKind::Text, pixelsPerTexel);
   }
@@ -133,13 +133,14 @@ class Builder {
 float DrawnFontPx(GlyphAtlas& atlas, const UiText& text, const UiLayout& layout) {
   const float px = text.GetFontSize() * layout.unitsToPixels;
   if (!text.GetBestFit()) return px;
-  return FitFontPx(atlas, text.GetText(), px, text.GetMinFontSize() * layout.unitsToPixels, layout.rect.Size());
+  return FitFontPx(atlas, text.GetText(), px, text.GetMinFontSize() * layout.unitsToPixels, layout.rect.Size(),
+                   text.GetWrap());
 }
 
 ScreenRect DrawnTextBox(GlyphAtlas& atlas, const UiText& text) {
   const UiLayout layout = ResolveUiLayout(text.GetObject());
   const TextLayout laid = LayoutText(atlas, text.GetText(), DrawnFontPx(atlas, text, layout), layout.rect,
-                                     text.GetAlignmentPoint(), layout.scale == Vec2(1.0f));
+                                     text.GetAlignmentPoint(), layout.scale == Vec2(1.0f), text.GetWrap());
   return layout.ScreenRectOf(laid.box);
 }
 

@@ -15,6 +15,7 @@ void UiText::Reflect(FieldVisitor& v) {
   v.Field("alignment", alignment_);
   v.Field("bestFit", bestFit_);
   v.Field("minFontSize", minFontSize_);
+  v.Field("wrap", wrap_);
 }
 
 SK_REGISTER_COMPONENT(UiText)

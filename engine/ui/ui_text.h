@@ -1,5 +1,5 @@
-// A text label: the text, its size in canvas units, colour and where it sits inside its rectangle, and
-// whether it may shrink to fit that rectangle. Laying out glyphs is the renderer's business; this only
+// A text label: the text, its size in canvas units, colour and where it sits inside its rectangle, whether
+// it may shrink to fit that rectangle and whether its lines wrap to the rectangle's width. Laying out glyphs is the renderer's business; this only
 // describes what to show.
 #pragma once
 
@@ -29,6 +29,11 @@ class UiText final : public UiGraphic {
   // Below 1 reads as 1; above the font size the font size wins.
   float GetMinFontSize() const { return minFontSize_ >= 1.0f ? minFontSize_ : 1.0f; }
   void SetMinFontSize(float size) { minFontSize_ = size; }
+  // Wrap: a line wider than the rectangle breaks between words (a word wider than it, between characters),
+  // at the size it is drawn, so best fit shrinks a wrapped text until its lines fit the rectangle's height.
+  // Off, lines break only at '\n'.
+  bool GetWrap() const { return wrap_; }
+  void SetWrap(bool on) { wrap_ = on; }
   // Where the text's box is anchored inside the rectangle: (0, 0) bottom-left to (1, 1) top-right.
   Vec2 GetAlignmentPoint() const;
 
@@ -39,6 +44,7 @@ class UiText final : public UiGraphic {
   float fontSize_ = 36.0f;
   bool bestFit_ = false;
   float minFontSize_ = 10.0f;
+  bool wrap_ = false;
   UiTextAlignment alignment_ = UiTextAlignment::Center;
 };
 

@@ -12,7 +12,6 @@
 #include "game/levels/level_watch.h"
 
 #include <filesystem>
-#include <sstream>
 
 namespace sk {
 
@@ -28,32 +27,10 @@ std::shared_ptr<LevelWatcher>& Shared() {
 void LevelReload::Watch(std::shared_ptr<LevelWatcher> watcher) { Shared() = std::move(watcher); }
 LevelWatcher* LevelReload::Watcher() { return Shared().get(); }
 
-std::string LevelReload::Wrapped(const std::string& text) {
-  std::istringstream words(text);
-  std::string out, line, word;
-  while (words >> word) {
-    if (!line.empty() && line.size() + 1 + word.size() > kNoticeLineLength) {
-      out += line + '\n';
-      line.clear();
-    }
-    // A word longer than a line (a long path) is cut where the line ends.
-    while (word.size() > kNoticeLineLength) {
-      if (!line.empty()) {
-        out += line + '\n';
-        line.clear();
-      }
-      out += word.substr(0, kNoticeLineLength) + '\n';
-      word.erase(0, kNoticeLineLength);
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  return out + line;
-}
-
 void LevelReload::Notice(const std::string& text) {
   UiText* notice = _notice.Get();
   if (!notice) return;
-  notice->SetText(Wrapped(text));
+  notice->SetText(text);  // the notice wraps it to its box
   notice->GetObject().SetActive(true);
   noticeUntil_ = Time::RealTimeExact() + _noticeSeconds;
 }

@@ -1,8 +1,9 @@
 // In the game scene, beside the level controller: applies what the run's level watcher finds (--watch). A
 // good level file that changed replaces its level's template; the layout in play changes at the next
-// attempt, or at once with the L key, which starts the attempt again on it. A bad file shows its reason as
-// one line on the screen and in the log for a while, and its level stays as it was. Without a watcher it
-// does nothing. The watcher is polled on real time, so a paused game still takes an edit.
+// attempt, or at once with the L key, which starts the attempt again on it. A bad file shows its reason on
+// the screen (the notice's text wraps it to its box) and in the log for a while, and its level stays as it
+// was. Without a watcher it does nothing. The watcher is polled on real time, so a paused game still takes
+// an edit.
 #pragma once
 
 #include "engine/core/component.h"
@@ -23,10 +24,6 @@ class LevelReload final : public Behaviour {
   // The watcher every game scene from now on follows (null: none), like the run's level override.
   static void Watch(std::shared_ptr<LevelWatcher> watcher);
   static LevelWatcher* Watcher();
-
-  // The notice's text as it is shown: at most kNoticeLineLength characters a line, broken between words.
-  static std::string Wrapped(const std::string& text);
-  static constexpr size_t kNoticeLineLength = 34;
 
   void OnFrame() override;
   void Reflect(FieldVisitor& v) override;

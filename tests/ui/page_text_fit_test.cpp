@@ -1,9 +1,9 @@
-// Every text of the shipped interface, on every page, fits where it is drawn, on a 540 x 960 phone, on one
-// twice as large and in a 960 x 540 landscape window: its lines stay inside its own rectangle, inside the
-// panel or button that frames it and inside the screen's safe margin; the result pages' headlines stay
-// inside their panels even at the top of their pulse, keep the headline size, and their panels keep clear
-// of the tan meter and of its arrow wherever the tan puts it. Measured from the laid-out lines (no GL
-// needed).
+// Every text of the shipped interface, on every page and in the notice of a bad level file, fits where it
+// is drawn, on a 540 x 960 phone, on one twice as large and in a 960 x 540 landscape window: its lines stay
+// inside its own rectangle, inside the panel or button that frames it and inside the screen's safe margin;
+// the result pages' headlines stay inside their panels even at the top of their pulse, keep the headline
+// size, and their panels keep clear of the tan meter and of its arrow wherever the tan puts it. Measured
+// from the laid-out lines (no GL needed).
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -46,6 +46,13 @@ TEST_F(PageTextFitTest, EveryTextStaysInsideItsBoxItsFrameAndTheScreen) {
   GlyphAtlas& atlas = test::SharedUiAtlas();
   BootToGame();
   ASSERT_FALSE(HasFatalFailure());
+  // The notice a bad level file puts up (--watch), with a reason as long as they come: a deep path, the
+  // object and the field.
+  SceneObject* notice = engine.FindObject("Canvas/Notice");
+  ASSERT_NE(notice, nullptr);
+  notice->GetComponent<UiText>()->SetText(
+      "/home/someone/projects/beach-levels/work-in-progress/07_the_long_gauntlet_again.json: object 14 "
+      "(Seagull), field '_movePointsOffsets': expected a list of [x, y, z] points, got a list of 2 values");
   struct Screen {
     int w, h;
   };

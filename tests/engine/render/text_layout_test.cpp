@@ -1,12 +1,14 @@
 // Text metrics and placement: UTF-8 decoding, widths from advances and kerning, sizes in proportion to the
 // font size, the box placed by each of the nine alignments, lines aligned on their own, overflow around
-// the alignment point, best fit to a box, and glyph quads that stay on their line and inside their atlas
+// the alignment point, best fit to a box, wrapping to a width, and glyph quads that stay on their line and inside their atlas
 // texels.
 #include "engine/render/text_layout.h"
 #include "tests/engine/render/ui_font_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace sk {
@@ -99,6 +101,75 @@ TEST(TextLayoutTest, BestFitShrinksATextToItsBoxButNotBelowTheSmallestSize) {
       EXPECT_NEAR(m.y, c.box.y, 1e-2f) << "the height that binds is filled";
     }
   }
+}
+
+// The lines of a wrapped text, counted from its box's height.
+int LinesOf(GlyphAtlas& atlas, Vec2 size, float fontPx) {
+  const float s = fontPx / atlas.BakeEmPx();
+  const float lineHeight = atlas.Ascent() - atlas.Descent() + atlas.LineGap();
+  return 1 + static_cast<int>(std::lround((size.y / s - (atlas.Ascent() - atlas.Descent())) / lineHeight));
+}
+
+TEST(TextLayoutTest, WrappingBreaksBetweenWordsToTheWidthAndCutsOnlyAWordWiderThanIt) {
+  GlyphAtlas& atlas = test::SharedUiAtlas();
+  const float px = 24.0f;
+  auto width = [&](const char* text) { return MeasureText(atlas, text, px).x; };
+  struct Case {
+    const char* name;
+    const char* text;
+    float wrapPx;
+    int lines;
+    float widest;  // 0: at most the width
+  };
+  const std::vector<Case> cases = {
+      {"fits: one line", "bad.json: no finish", width("bad.json: no finish"), 1, width("bad.json: no finish")},
+      {"breaks at the last space that fits", "bad.json: no finish", width("bad.json: no") + 0.5f, 2,
+       width("bad.json: no")},
+      {"the spaces at a break are not drawn", "sea   sand", width("sand") + 1.0f, 2, width("sand")},
+      {"a word wider than the width is cut", "levels/a_long_folder/bad.json", width("levels/a_l"), 0, 0},
+      {"line breaks stay", "one\ntwo", 1000, 2, std::max(width("one"), width("two"))},
+      {"no width: no wrapping", "bad.json: no finish", 0, 1, width("bad.json: no finish")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vec2 size = MeasureText(atlas, c.text, px, c.wrapPx);
+    const int lines = LinesOf(atlas, size, px);
+    if (c.lines > 0) {
+      EXPECT_EQ(lines, c.lines);
+    } else {
+      EXPECT_GE(lines, 3);
+    }
+    if (c.widest > 0) {
+      EXPECT_NEAR(size.x, c.widest, 1e-3f);
+    } else {
+      EXPECT_LE(size.x, c.wrapPx + 1e-3f);
+    }
+    // Laid out in a rectangle that wide, the same lines: every glyph drawn, none past the rectangle.
+    const ScreenRect rect{{0, 0}, {c.wrapPx > 0 ? c.wrapPx : 1000.0f, 500}};
+    const TextLayout wrapped = LayoutText(atlas, c.text, px, rect, {0, 1}, false, c.wrapPx > 0);
+    EXPECT_EQ(wrapped.quads.size(), LayoutText(atlas, c.text, px, rect, {0, 1}, false).quads.size());
+    EXPECT_NEAR(wrapped.box.Size().y, size.y, 1e-3f);
+    for (const GlyphQuad& q : wrapped.quads) EXPECT_LE(q.rect.min.x, rect.max.x);
+  }
+}
+
+TEST(TextLayoutTest, BestFitOfAWrappedTextShrinksItUntilItsLinesFitTheHeight) {
+  GlyphAtlas& atlas = test::SharedUiAtlas();
+  const std::string text =
+      "/home/me/levels/beach/01_my_beach.json: object 12 (Crab), field 'position': expected [x, y, z], got a list "
+      "of 2 values";
+  const Vec2 box{480, 90};
+  const float px = FitFontPx(atlas, text, 24, 10, box, /*wrap=*/true);
+  EXPECT_LT(px, 24.0f) << "at 24 px its lines are taller than the box";
+  EXPECT_GT(px, 10.0f);
+  const Vec2 fitted = MeasureText(atlas, text, px, box.x);
+  EXPECT_LE(fitted.x, box.x);
+  EXPECT_LE(fitted.y, box.y);
+  EXPECT_GE(LinesOf(atlas, fitted, px), 3) << "wrapped, not shrunk onto one line";
+  EXPECT_GT(MeasureText(atlas, text, px + 0.02f, box.x).y, box.y) << "the largest size that fits";
+  // A short text keeps its size; a smallest size that still does not fit wins.
+  EXPECT_EQ(FitFontPx(atlas, "bad.json: no finish", 24, 10, box, true), 24.0f);
+  EXPECT_EQ(FitFontPx(atlas, text, 24, 22, {480, 40}, true), 22.0f);
 }
 
 TEST(TextLayoutTest, TheNineAlignmentsPlaceTheBoxInsideTheRectangle) {

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 namespace sk {
 namespace {
@@ -155,9 +154,8 @@ TEST_F(LiveReloadTest, AGoodEditPlaysFromTheNextAttemptAndABadOneLeavesTheLevelW
   ASSERT_TRUE(Notice()->ActiveSelf());
   const std::string shown = Notice()->GetComponent<UiText>()->GetText();
   EXPECT_NE(shown.find("a.json"), std::string::npos) << shown;
-  std::istringstream lines(shown);
-  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), LevelReload::kNoticeLineLength) << line;
-  EXPECT_TRUE(log.Contains("the level stays as it was", LogLevel::Warning));
+  EXPECT_TRUE(log.Contains(shown + " (the level stays as it was)", LogLevel::Warning))
+      << "the notice shows the logged reason whole: " << shown;
   Press(Key::L);
   EXPECT_EQ(Pieces(), 3u) << "L lays out the last good version";
   Press(Key::R);
@@ -174,23 +172,6 @@ TEST_F(LiveReloadTest, AGoodEditPlaysFromTheNextAttemptAndABadOneLeavesTheLevelW
   // The notice goes after its seconds on the screen.
   Frames(7 * 60);
   EXPECT_FALSE(Notice()->ActiveSelf());
-}
-
-TEST(LevelReloadNotice, LongReasonsAreBrokenBetweenWordsIntoShortLines) {
-  const std::string text =
-      "levels/a_rather_long_folder_name_for_levels/bad.json: level, field 'objects': no finish line";
-  const std::string wrapped = LevelReload::Wrapped(text);
-  std::istringstream lines(wrapped);
-  std::string all;
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_LE(line.size(), LevelReload::kNoticeLineLength) << line;
-    EXPECT_FALSE(line.empty());
-    all += line;
-  }
-  std::string squeezed = text;
-  std::erase(squeezed, ' ');
-  std::erase(all, ' ');
-  EXPECT_EQ(all, squeezed) << "nothing is lost";
 }
 
 }  // namespace
