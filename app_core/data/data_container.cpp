@@ -20,6 +20,15 @@ int DataContainer::GetMoney() const { return _dataManager->GetDefaultPrefsManage
 void DataContainer::SetMoney(int value) { _dataManager->GetDefaultPrefsManager()->SetInt(PrefsKey::Money, value); }
 int DataContainer::GetLevel() const { return _dataManager->GetDefaultPrefsManager()->GetInt(PrefsKey::Level, 0); }
 void DataContainer::SetLevel(int value) { _dataManager->GetDefaultPrefsManager()->SetInt(PrefsKey::Level, value); }
+bool DataContainer::HasLevel() const { return _dataManager->GetDefaultPrefsManager()->HasKey(PrefsKey::Level); }
+std::optional<std::string> DataContainer::GetLevelReached() const {
+  IPrefsManager* prefs = _dataManager->GetDefaultPrefsManager();
+  if (!prefs->HasKey(PrefsKey::LevelReached)) return std::nullopt;
+  return prefs->GetString(PrefsKey::LevelReached, "");
+}
+void DataContainer::SetLevelReached(const std::string& text) {
+  _dataManager->GetDefaultPrefsManager()->SetString(PrefsKey::LevelReached, text);
+}
 
 bool DataContainer::GetSoundOn() const { return _dataManager->GetDefaultPrefsManager()->GetInt(PrefsKey::SoundOn, 1) != 0; }
 void DataContainer::SetSoundOn(bool on) { _dataManager->GetDefaultPrefsManager()->SetInt(PrefsKey::SoundOn, on ? 1 : 0); }

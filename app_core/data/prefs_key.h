@@ -10,8 +10,17 @@
 
 namespace sk {
 
-// SoundOn and VibrationOn are the player's switches of the settings page (1 on, 0 off).
-enum class PrefsKey : std::int32_t { MasterVolume = 0, MusicVolume = 1, Money = 2, Level = 3, SoundOn = 4, VibrationOn = 5 };
+// SoundOn and VibrationOn are the player's switches of the settings page (1 on, 0 off). LevelReached is the
+// text that names the level the stored Level counter stood for when it was written (game/flow/saved_level.h).
+enum class PrefsKey : std::int32_t {
+  MasterVolume = 0,
+  MusicVolume = 1,
+  Money = 2,
+  Level = 3,
+  SoundOn = 4,
+  VibrationOn = 5,
+  LevelReached = 6
+};
 
 // Which manager holds a key: the plain one or the hash-protected one.
 enum class PrefsContainerType : std::int32_t { Open = 0, Encrypted = 1 };
@@ -25,6 +34,6 @@ bool ParsePrefsKey(std::string_view name, PrefsKey& out);
 
 }  // namespace sk
 
-SK_ENUM(sk::PrefsKey, MasterVolume, MusicVolume, Money, Level, SoundOn, VibrationOn)
+SK_ENUM(sk::PrefsKey, MasterVolume, MusicVolume, Money, Level, SoundOn, VibrationOn, LevelReached)
 SK_ENUM(sk::PrefsContainerType, Open, Encrypted)
 SK_ENUM(sk::PrefsDataType, Int, Float, String, Bool, Json)

@@ -4,12 +4,35 @@
 #include "engine/core/log.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_state_subscription.h"
+#include "game/flow/saved_level.h"
 
 namespace sk {
 
 SK_REGISTER_COMPONENT(LevelController)
 
+// The level source of the game scene hands the templates over before this runs; a list written in the
+// scene is there too. The counter's readers in the scene (the level label, the progress bar) start before
+// this controller, so the match cannot wait for the start when the list is already known.
+void LevelController::OnCreate() {
+  if (!_levels.empty()) FollowSaved();
+}
+
+void LevelController::FollowSaved() {
+  if (followedSave_ || _levels.empty()) return;
+  followedSave_ = true;
+  std::vector<std::string> names;
+  names.reserve(_levels.size());
+  for (int i = 0; i < static_cast<int>(_levels.size()); ++i) names.push_back(LevelName(i));
+  FollowSavedLevel(names);
+}
+
+std::string LevelController::LevelName(int index) const {
+  if (index < 0 || index >= static_cast<int>(_levels.size()) || !_levels[static_cast<size_t>(index)]) return {};
+  return _levels[static_cast<size_t>(index)]->Name();
+}
+
 void LevelController::OnStart() {
+  FollowSaved();
   gameState_.Follow(this);
   GameController* controller = GameController::Instance();
   if (!controller) return;  // reported by the subscription
@@ -28,9 +51,11 @@ void LevelController::OnGameStateChanged(GameState state) {
     Log::Warning("LevelController on '{}': level {} is the last one; the counter stays there", GetObject().Path(),
                  level + 1LL);
     controller->SetLevel(GameController::kLastLevel);
+    StoreLevelReached(GameController::kLastLevel, LevelName(TemplateIndex(GameController::kLastLevel)));
     return;
   }
   controller->SetLevel(level + 1);
+  StoreLevelReached(level + 1, LevelName(TemplateIndex(level + 1)));
 }
 
 int LevelController::TemplateIndex(int level) const {

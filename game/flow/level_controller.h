@@ -1,7 +1,11 @@
 // Keeps exactly one live copy of the level layout that belongs to the stored level counter. A won level
-// advances the counter at once (the game controller announces it later); the announcement swaps the layout.
-// The layouts repeat in a cycle once the counter passes their number. A template replaced while its layout is
-// in play (a level file reloaded) is laid out anew at the next attempt, or at once on request.
+// advances the counter at once (the game controller announces it later) and stores the name of the level it
+// now stands for; the announcement swaps the layout. The layouts repeat in a cycle once the counter passes
+// their number. Before anything reads the counter in its scene (when it is created with its templates, else
+// at its start), the stored counter is matched by that name against its templates, so a save made with
+// another list of levels goes on at the level the player reached (game/flow/saved_level.h). A template
+// replaced while its layout is in play (a level file reloaded) is laid out anew at the next attempt, or at
+// once on request.
 #pragma once
 
 #include "engine/core/component.h"
@@ -11,6 +15,7 @@
 #include "game/flow/game_state.h"
 #include "game/flow/game_state_subscription.h"
 
+#include <string>
 #include <vector>
 
 namespace sk {
@@ -33,6 +38,10 @@ class LevelController final : public Behaviour {
   void OnGameStateChanged(GameState state);
   void OnLevelChanged(int level);
 
+  // The name that identifies template `index` in a save: its root's name; empty for an empty entry.
+  std::string LevelName(int index) const;
+
+  void OnCreate() override;
   void OnStart() override;
   void Reflect(FieldVisitor& v) override;
 
@@ -40,6 +49,8 @@ class LevelController final : public Behaviour {
   std::vector<Asset<Prefab>> _levels;
   Ref<SceneObject> _currentLevel;
   void LayOut(int index);
+  void FollowSaved();
+  bool followedSave_ = false;
   int currentIndex_ = -1;
   bool stale_ = false;  // its template was replaced since it was laid out
   GameStateSubscription gameState_;

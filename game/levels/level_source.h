@@ -1,7 +1,8 @@
 // Hands the game scene's level controller its level templates when the scene is built: the set the
 // application chose (a --levels file or folder) when there is one, else the built-in levels. It sits on the
-// controller's own object and fills the list before the controller's first frame, so the controller itself
-// works exactly as with a list written in the scene.
+// controller's own object, before the controller, and fills the list when it is created, so the controller
+// has its levels when it is created too and works exactly as with a list written in the scene (it matches
+// the save against them then; a list that comes later is matched at its start).
 #pragma once
 
 #include "engine/core/component.h"

@@ -80,6 +80,47 @@ TEST_F(EndToEnd, TheLevelChangeIsAnnouncedAfterTheTapAndAnalyticsFollowInOrder) 
             (std::vector<std::string>{"Start level_1", "Complete level_1", "Start level_2", "Fail level_2"}));
 }
 
+TEST_F(EndToEnd, AfterTheLevelsAreReorderedTheNextRunStartsOnTheLevelReached) {
+  // The campaign's two levels, then the same two with a third put between them and renamed for their new
+  // places, as a reorder of the built-in levels renames their files.
+  namespace fs = std::filesystem;
+  const fs::path before = dir_ / "before", after = dir_ / "after";
+  fs::create_directories(before);
+  fs::create_directories(after);
+  fs::copy_file(Campaign() + "/1_three_pieces.json", before / "1_three_pieces.json");
+  fs::copy_file(Campaign() + "/2_burn.json", before / "2_burn.json");
+  fs::copy_file(Campaign() + "/1_three_pieces.json", after / "1_three_pieces.json");
+  std::ofstream(after / "2_new.json") << R"({"name": "New", "objects": [{"prefab": "Finish", "position": [0, 0, 40]}]})";
+  fs::copy_file(Campaign() + "/2_burn.json", after / "3_burn.json");
+
+  RunOutcome first = Run({"--levels", before.string(), "--script", Script("1 tap 270 480\n"), "--attempts", "1"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_NE(first.out.find("level 1, Win"), std::string::npos) << first.out;
+  {
+    auto store = PrefsStore::OpenFile(DataDir() + "/prefs.sqlite3");
+    EXPECT_EQ(store->GetInt("Level", -1), 1);
+    EXPECT_EQ(store->GetString("LevelReached"), R"({"level":1,"name":"Empty Beach"})") << "the won level's next";
+  }
+
+  RunOutcome second = Run({"--levels", after.string(), "--seconds", "0.5", "--trace", Path("t.jsonl")});
+  ASSERT_EQ(second.status, 0) << second.err;
+  auto states = Events(JsonLines(Path("t.jsonl")), "state");
+  ASSERT_FALSE(states.empty());
+  EXPECT_EQ(states[0]["level"], 3) << "the burn level, third now";
+  EXPECT_TRUE(Events(JsonLines(Path("t.jsonl")), "level").empty()) << "nothing is announced: it starts there";
+  std::ifstream log(DataDir() + "/sunkiss.log");
+  const std::string text(std::istreambuf_iterator<char>(log), {});
+  EXPECT_NE(text.find("[info] saved progress in file '"), std::string::npos) << text;
+  EXPECT_NE(text.find("'Empty Beach' (level 2 when stored) is level 3 of today's levels"), std::string::npos) << text;
+  EXPECT_EQ(StoredLevel(DataDir()), 2);
+
+  // Back on the old list the save follows the level again.
+  RunOutcome third = Run({"--levels", before.string(), "--seconds", "0.5", "--trace", Path("t2.jsonl")});
+  ASSERT_EQ(third.status, 0) << third.err;
+  EXPECT_EQ(Events(JsonLines(Path("t2.jsonl")), "state")[0]["level"], 2);
+  EXPECT_EQ(StoredLevel(DataDir()), 1);
+}
+
 TEST_F(EndToEnd, TheLogLevelDecidesWhatTheLogFileKeeps) {
   auto logOf = [&](std::vector<std::string> extra) {
     std::filesystem::remove_all(DataDir());

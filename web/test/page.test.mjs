@@ -153,6 +153,11 @@ test('a won level is kept: a reload starts at the next one', async (t) => {
   await sleep(1000);
   const saved = await game.page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('sunkiss:')));
   assert.ok(saved.length > 0, 'nothing of the game is in the page\'s local storage');
+  const reached = await game.page.evaluate(() => {
+    const key = Object.keys(localStorage).find((k) => k.startsWith('sunkiss:') && k.endsWith(':LevelReached'));
+    return key ? localStorage.getItem(key) : null;
+  });
+  assert.equal(reached, 's:{"level":1,"name":"Warm Sand"}', 'the level reached is stored by its name too');
   await load(game, server.address);
   await sleep(500);
   const s = await state(game);
