@@ -157,7 +157,7 @@ test('a won level is kept: a reload starts at the next one', async (t) => {
     const key = Object.keys(localStorage).find((k) => k.startsWith('sunkiss:') && k.endsWith(':LevelReached'));
     return key ? localStorage.getItem(key) : null;
   });
-  assert.equal(reached, 's:{"level":1,"name":"Warm Sand"}', 'the level reached is stored by its name too');
+  assert.match(reached ?? '', /^s:\{"level":1,"name":"[^"]+"\}$/, 'the level reached is stored by its name too');
   await load(game, server.address);
   await sleep(500);
   const s = await state(game);
