@@ -40,9 +40,12 @@ nlohmann::json PageStateReader::Read(const PageClock& clock) {
               : menu->IsPaused() ? nlohmann::json("Pause")
                                  : nlohmann::json(nullptr);
   // The buttons a tap would press now, by their objects' names, at their centres in the drawable's pixels
-  // (origin bottom-left), with the screen's size to place them.
+  // (origin bottom-left), with the screen's size to place them and its safe area.
   const InputState& input = Engine::Current().GetInput();
   s["screen"] = {{"width", input.ScreenWidth()}, {"height", input.ScreenHeight()}};
+  // The insets the interface keeps clear of (a phone's notch and home bar), in the same pixels.
+  const SafeAreaInsets safe = input.SafeArea();
+  s["safeArea"] = {{"left", safe.left}, {"right", safe.right}, {"bottom", safe.bottom}, {"top", safe.top}};
   nlohmann::json buttons = nlohmann::json::array();
   for (UiButton* b : Engine::Current().FindObjectsOfType<UiButton>()) {
     if (!b->IsEffectivelyInteractable()) continue;

@@ -1,7 +1,7 @@
 // What a page shows tests and its own scripts about the game, once a frame: the phase of play and its
 // page, the level (1-based, as the result lines say it), her tan, the pieces she wears, where she is on the
-// beach, the pause or settings page when one is open, whether the clock is held, and the buttons a tap
-// would press now.
+// beach, the pause or settings page when one is open, whether the clock is held, the buttons a tap would
+// press now, and the screen's size and safe-area insets.
 #pragma once
 
 #include "engine/core/object.h"

@@ -83,6 +83,13 @@ void InputState::SetScreenSize(int width, int height) {
   if (tap_) tap_({RawEvent::Kind::Size, 0, {0.0f, 0.0f}, Key::A, width, height});
 }
 
+void InputState::SetSafeArea(SafeAreaInsets insets) {
+  for (float* side : {&insets.left, &insets.right, &insets.bottom, &insets.top})
+    if (!(*side > 0.0f) || !std::isfinite(*side)) *side = 0.0f;
+  std::lock_guard lock(mutex_);
+  pendingSafeArea_ = insets;
+}
+
 bool InputState::Apply(const PointerEvent& e) {
   switch (e.kind) {
     case PointerKind::Down:
@@ -122,6 +129,10 @@ void InputState::BeginFrame() {
     width_ = pendingSize_->first;
     height_ = pendingSize_->second;
     pendingSize_.reset();
+  }
+  if (pendingSafeArea_) {
+    safeArea_ = *pendingSafeArea_;
+    pendingSafeArea_.reset();
   }
 }
 

@@ -1,4 +1,4 @@
-// The engine's input for one frame: the primary pointer, keys that went down, the screen size.
+// The engine's input for one frame: the primary pointer, keys that went down, the screen size and its safe area.
 // Raw events may be pushed at any time (from any thread); BeginFrame applies them, so every reader sees the
 // same view for the whole frame, and no press, however short, is lost.
 #pragma once
@@ -29,6 +29,14 @@ bool ParseKeyName(std::string_view name, Key& out);
 // "?" for a value outside the enumeration.
 const char* KeyName(Key key);
 
+// How far a phone's notch, rounded corners and home bar reach into the screen from each of its edges, in
+// pixels: the interface keeps its buttons and meters clear of them (engine/ui/canvas.h). All 0 on a plain
+// screen or window.
+struct SafeAreaInsets {
+  float left = 0, right = 0, bottom = 0, top = 0;
+  bool operator==(const SafeAreaInsets&) const = default;
+};
+
 class InputState {
  public:
   static constexpr int kDefaultScreenWidth = 540;
@@ -58,6 +66,9 @@ class InputState {
   void KeyDown(Key key);
   // Sizes below 1 pixel are refused with a warning (readers divide by them).
   void SetScreenSize(int width, int height);
+  // Applied with the next frame, as the size is. An inset that is negative or not a number counts as 0 (how
+  // much of the screen insets may take is the canvas's to decide, since the size may change after them).
+  void SetSafeArea(SafeAreaInsets insets);
 
   // Called once per frame at the input step: clears last frame's "went" flags and applies the queued events.
   //
@@ -72,7 +83,7 @@ class InputState {
   //    again) waits, with every pointer event after it, for the next frame. So WentUp always means the
   //    pointer is up now, and a reader that handles "went down, held, went up" in that order never sees a
   //    new press before the old one's release.
-  // Keys and the screen size are applied at once, whatever the pointer queue holds.
+  // Keys, the screen size and its safe area are applied at once, whatever the pointer queue holds.
   void BeginFrame();
 
   bool PointerWentDown() const { return wentDown_; }
@@ -93,6 +104,7 @@ class InputState {
   int ScreenWidth() const { return width_; }
   int ScreenHeight() const { return height_; }
   glm::vec2 ScreenSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  SafeAreaInsets SafeArea() const { return safeArea_; }
 
  private:
   enum class PointerKind : std::uint8_t { Down, Move, Up };
@@ -109,6 +121,7 @@ class InputState {
   std::deque<PointerEvent> pendingPointer_;
   std::vector<Key> pendingKeys_;
   std::optional<std::pair<int, int>> pendingSize_;
+  std::optional<SafeAreaInsets> pendingSafeArea_;
   std::function<void(const RawEvent&)> tap_;
 
   // This frame's view, touched only by BeginFrame and the readers.
@@ -120,6 +133,7 @@ class InputState {
   std::array<bool, kKeyCount> keysWentDown_{};
   int width_ = kDefaultScreenWidth;
   int height_ = kDefaultScreenHeight;
+  SafeAreaInsets safeArea_;
 };
 
 }  // namespace sk

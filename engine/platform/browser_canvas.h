@@ -1,10 +1,12 @@
 // The game's page in a browser: a WebGL2 context (GL ES 3.0 to the renderer) on the page's #canvas, drawn at
 // its CSS size times the device's pixel ratio (capped: browser_input.h), the page's touches, mouse and keys
-// as the engine's input, and the facts a run needs about the page: it is away (the tab hidden, or the page
-// without focus), its size changed. The frames follow the browser's animation frames; while the tab is
-// hidden, when the browser gives none, a frame still comes about every tenth of a second, so the run sees
-// it is away. A context the browser takes away is waited for and its return told (ContextGeneration). Sound is unlocked with the first tap or key (browsers start no sound before one) and held
-// while the page is away. Built for the browser only (browser_canvas_web.cpp).
+// as the engine's input, the page's safe-area insets as the input's safe area, and the facts a run needs
+// about the page: it is away (the tab hidden, or the page without focus), its size changed. The frames
+// follow the browser's animation frames; while the tab is hidden, when the browser gives none, a frame still
+// comes about every tenth of a second, so the run sees it is away. A context the browser takes away is
+// waited for and its return told (ContextGeneration). Sound is unlocked with the first tap or key (browsers
+// start no sound before one) and held while the page is away. Built for the browser only
+// (browser_canvas_web.cpp).
 #pragma once
 
 #include "engine/input/input.h"
@@ -34,7 +36,8 @@ class BrowserCanvas final : public GlContext {
   // Waits, letting the page run, for the browser's next animation frame (see above); seconds on the page's
   // clock when it came.
   double NextFrame();
-  // Follows the canvas's size on the page (its drawing size and the input's screen size).
+  // Follows the canvas's size on the page (its drawing size and the input's screen size) and the page's
+  // safe-area insets (the input's safe area, in the canvas's pixels).
   void PollEvents();
 
   // A phone may take the page's GL context away (a busy GPU, a long time in the background) and give it back
@@ -63,6 +66,8 @@ class BrowserCanvas final : public GlContext {
   InputState& input_;
   int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   CanvasGeometry geometry_;
+  SafeAreaInsets safeArea_;
+  bool safeAreaSent_ = false;
   BrowserPointers pointers_;
   bool hidden_ = false;
   bool unfocused_ = false;

@@ -35,6 +35,35 @@ EM_ASYNC_JS(double, sk_wait_animation_frame, (), {
   });
 });
 
+// The page's safe-area insets (a phone's notch, rounded corners, home bar) in CSS pixels, in CSS's order. CSS
+// alone knows them (env(safe-area-inset-*), given to a page whose viewport meta says viewport-fit=cover), so
+// an unseen element of the page's own is padded by them and its padding read back. A page may restyle
+// #sk-safe-area to give other insets.
+CssInsets ReadSafeArea() {
+  double sides[4] = {0, 0, 0, 0};
+  EM_ASM(
+      {
+        var probe = document.getElementById('sk-safe-area');
+        if (!probe) {
+          probe = document.createElement('div');
+          probe.id = 'sk-safe-area';
+          probe.setAttribute('aria-hidden', 'true');
+          probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;' +
+                                'pointer-events:none;padding:env(safe-area-inset-top,0px) ' +
+                                'env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) ' +
+                                'env(safe-area-inset-left,0px)';
+          document.body.appendChild(probe);
+        }
+        var style = getComputedStyle(probe);
+        HEAPF64[($0 >> 3) + 0] = parseFloat(style.paddingTop) || 0;
+        HEAPF64[($0 >> 3) + 1] = parseFloat(style.paddingRight) || 0;
+        HEAPF64[($0 >> 3) + 2] = parseFloat(style.paddingBottom) || 0;
+        HEAPF64[($0 >> 3) + 3] = parseFloat(style.paddingLeft) || 0;
+      },
+      sides);
+  return {sides[0], sides[1], sides[2], sides[3]};
+}
+
 // The contexts emscripten's OpenAL plays through. Browsers let a page's sound start only in the handler of
 // a tap, a click or a key, and a context made before one waits suspended.
 void ResumeSound() {
@@ -217,7 +246,14 @@ bool BrowserCanvas::MakeCurrent() {
 
 double BrowserCanvas::NextFrame() { return sk_wait_animation_frame() / 1000.0; }
 
-void BrowserCanvas::PollEvents() { Resize(); }
+void BrowserCanvas::PollEvents() {
+  Resize();
+  const SafeAreaInsets next = CanvasInsetsToPixels(ReadSafeArea(), geometry_);
+  if (next == safeArea_ && safeAreaSent_) return;
+  safeArea_ = next;
+  safeAreaSent_ = true;
+  input_.SetSafeArea(safeArea_);
+}
 
 void BrowserCanvas::Resize() {
   double cssWidth = 0;

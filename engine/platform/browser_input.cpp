@@ -35,6 +35,15 @@ glm::vec2 CanvasToPixels(double x, double y, const CanvasGeometry& g) {
   return {static_cast<float>(x * sx), static_cast<float>((g.cssHeight - y) * sy)};
 }
 
+SafeAreaInsets CanvasInsetsToPixels(const CssInsets& css, const CanvasGeometry& g) {
+  const double sx = g.pixelWidth / OrOne(g.cssWidth);
+  const double sy = g.pixelHeight / OrOne(g.cssHeight);
+  auto pixels = [](double inset, double scale) {
+    return std::isfinite(inset) && inset > 0 ? static_cast<float>(inset * scale) : 0.0f;
+  };
+  return {pixels(css.left, sx), pixels(css.right, sx), pixels(css.bottom, sy), pixels(css.top, sy)};
+}
+
 std::optional<Key> KeyFromBrowserCode(std::string_view code) {
   if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
     return static_cast<Key>(static_cast<int>(Key::A) + (code[3] - 'A'));

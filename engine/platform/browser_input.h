@@ -1,8 +1,8 @@
 // What a page's canvas, touches, mouse and keys mean to the engine, free of the browser's runtime so it is
 // tested like any other code: the canvas's pixel size for its CSS size and the device's pixel ratio (capped,
 // since a phone's full resolution costs more fill than its small screen shows), positions from CSS pixels
-// with the origin at the top-left to drawable pixels with the origin at the bottom-left, keys by the
-// browser's key codes ("KeyA", "ArrowUp", "Space"), and fingers as pointers.
+// with the origin at the top-left to drawable pixels with the origin at the bottom-left, the page's safe-area
+// insets likewise, keys by the browser's key codes ("KeyA", "ArrowUp", "Space"), and fingers as pointers.
 #pragma once
 
 #include "engine/input/input.h"
@@ -34,6 +34,14 @@ inline constexpr int kCanvasMaxShortSide = 1080;
 CanvasGeometry CanvasPixelSize(double cssWidth, double cssHeight, double devicePixelRatio);
 // A point in CSS pixels from the canvas's top-left as drawable pixels from its bottom-left.
 glm::vec2 CanvasToPixels(double x, double y, const CanvasGeometry& g);
+
+// The page's safe-area insets as its CSS gives them (CSS pixels, in CSS's order: top, right, bottom, left)
+// in the canvas's drawable pixels. The canvas covers the page, so an inset of the page is one of the canvas.
+// One that is negative or not a number counts as 0.
+struct CssInsets {
+  double top = 0, right = 0, bottom = 0, left = 0;
+};
+SafeAreaInsets CanvasInsetsToPixels(const CssInsets& css, const CanvasGeometry& g);
 // The engine's key for a browser key code (KeyboardEvent.code), none for keys the game does not know.
 std::optional<Key> KeyFromBrowserCode(std::string_view code);
 

@@ -13,8 +13,28 @@ Vec2 Canvas::ScreenSize() {
   return {static_cast<float>(InputState::kDefaultScreenWidth), static_cast<float>(InputState::kDefaultScreenHeight)};
 }
 
+ScreenRect SafeRectOf(Vec2 screen, SafeAreaInsets insets) {
+  auto side = [](float size, float& low, float& high) {
+    for (float* inset : {&low, &high})
+      if (!(*inset > 0.0f) || !std::isfinite(*inset)) *inset = 0.0f;
+    const float taken = low + high;
+    if (taken > size * 0.5f) {
+      low *= size * 0.5f / taken;
+      high *= size * 0.5f / taken;
+    }
+  };
+  side(screen.x, insets.left, insets.right);
+  side(screen.y, insets.bottom, insets.top);
+  return {{insets.left, insets.bottom}, {screen.x - insets.right, screen.y - insets.top}};
+}
+
+ScreenRect Canvas::SafeRect() {
+  if (Engine* e = Engine::CurrentOrNull()) return SafeRectOf(e->GetInput().ScreenSize(), e->GetInput().SafeArea());
+  return {Vec2(0.0f), ScreenSize()};
+}
+
 float Canvas::GetScaleFactor() const {
-  const Vec2 screen = ScreenSize();
+  const Vec2 screen = SafeRect().Size();
   auto log2Ratio = [](float screenSide, float referenceSide) {
     if (!(referenceSide > 0.0f) || !std::isfinite(referenceSide)) return 0.0f;
     return std::log2(screenSide / referenceSide);

@@ -1,14 +1,18 @@
-// The root of an interface tree drawn over the screen. Its rectangle is the whole screen; canvas units are
-// turned into pixels by one scale factor that fits the reference resolution (1080 x 1920) to the screen:
-// the blend, in powers of two, of the width ratio and the height ratio by `matchWidthOrHeight` (0: width
-// only, 1: height only, default 0.5). A portrait 540 x 960 screen gets 0.5 whatever the blend. With the
-// scale mode Expand the factor is instead the smaller of the two ratios, so the whole reference area shows
-// on any screen (a landscape window or a taller phone gets room to spare on one side, never a cut-off
-// side). Canvases draw in ascending sortOrder, equal orders in scene order; later ones are on top.
+// The root of an interface tree drawn over the screen. Its rectangle is the whole screen, but its children
+// lay out in its safe area: the screen less the insets a phone's notch, rounded corners and home bar take
+// (InputState::SafeArea), so nothing anchored to an edge sits under them. Canvas units are turned into pixels
+// by one scale factor that fits the reference resolution (1080 x 1920) to the safe area: the blend, in
+// powers of two, of the width ratio and the height ratio by `matchWidthOrHeight` (0: width only, 1: height
+// only, default 0.5). A portrait 540 x 960 screen gets 0.5 whatever the blend. With the scale mode Expand
+// the factor is instead the smaller of the two ratios, so the whole reference area shows on any screen (a
+// landscape window or a taller phone gets room to spare on one side, never a cut-off side). Without insets
+// the safe area is the whole screen. Canvases draw in ascending sortOrder, equal orders in scene order;
+// later ones are on top.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/input/input.h"
 #include "engine/ui/ui_rect.h"
 
 namespace sk {
@@ -31,8 +35,10 @@ class Canvas final : public Behaviour {
 
   // The screen of the current engine's input (the default size without an engine).
   static Vec2 ScreenSize();
-  // Pixels per canvas unit for the current screen. A reference side that is not positive counts as
-  // matching the screen on that side.
+  // The safe area of that screen (the whole screen without an engine).
+  static ScreenRect SafeRect();
+  // Pixels per canvas unit for the current safe area. A reference side that is not positive counts as
+  // matching the safe area on that side.
   float GetScaleFactor() const;
   ScreenRect GetScreenRect() const;
 
@@ -44,6 +50,10 @@ class Canvas final : public Behaviour {
   CanvasScaleMode scaleMode_ = CanvasScaleMode::MatchWidthOrHeight;
   int sortOrder_ = 0;
 };
+
+// The part of a screen of that size left by the insets. Insets that together would take more than half of a
+// side are scaled down to take half, so a wrong value never squeezes the interface away.
+ScreenRect SafeRectOf(Vec2 screen, SafeAreaInsets insets);
 
 }  // namespace sk
 

@@ -13,9 +13,33 @@ ScreenRect UiLayout::ScreenRectOf(const ScreenRect& layout) const {
   return {glm::min(a, b), glm::max(a, b)};
 }
 
+namespace {
+
+// Where a rectangle goes inside `parent` at `u` pixels per unit, and where its pivot is.
+struct Placed {
+  ScreenRect rect;
+  Vec2 pivotAt{0.0f};
+};
+
+Placed Place(const UiRect& r, const ScreenRect& parent, float u) {
+  const Vec2 span = parent.Size();
+  const Vec2 anchorLo = parent.min + r.GetAnchorMin() * span;
+  const Vec2 anchorHi = parent.min + r.GetAnchorMax() * span;
+  const Vec2 size = (anchorHi - anchorLo) + r.GetSizeDelta() * u;
+  const Vec2 pivot = r.GetPivot();
+  Placed out;
+  out.pivotAt = anchorLo + (anchorHi - anchorLo) * pivot + r.GetAnchoredPosition() * u;
+  out.rect.min = out.pivotAt - size * pivot;
+  out.rect.max = out.rect.min + size;
+  return out;
+}
+
+}  // namespace
+
 UiLayout CanvasLayout(const Canvas& canvas) {
   UiLayout root;
   root.rect = canvas.GetScreenRect();
+  root.content = Canvas::SafeRect();
   root.unitsToPixels = canvas.GetScaleFactor();
   return root;
 }
@@ -25,18 +49,15 @@ UiLayout ChildUiLayout(const UiLayout& parent, const SceneObject& object) {
   const UiRect* r = object.GetComponentExact<UiRect>();
   if (!r) return parent;
 
-  const Vec2 span = parent.rect.Size();
-  const Vec2 anchorLo = parent.rect.min + r->GetAnchorMin() * span;
-  const Vec2 anchorHi = parent.rect.min + r->GetAnchorMax() * span;
   const float u = parent.unitsToPixels;
-  const Vec2 size = (anchorHi - anchorLo) + r->GetSizeDelta() * u;
-  const Vec2 pivot = r->GetPivot();
-  const Vec2 pivotAt = anchorLo + (anchorHi - anchorLo) * pivot + r->GetAnchoredPosition() * u;
+  const Placed inSafeArea = Place(*r, parent.content, u);
+  const Placed placed = r->GetIgnoreSafeArea() ? Place(*r, parent.rect, u) : inSafeArea;
+  const Vec2 pivotAt = placed.pivotAt;
 
   UiLayout out;
   out.unitsToPixels = u;
-  out.rect.min = pivotAt - size * pivot;
-  out.rect.max = out.rect.min + size;
+  out.rect = placed.rect;
+  out.content = inSafeArea.rect;
   const glm::vec3 s3 = object.GetTransform().LocalScale();
   const Vec2 s(s3.x, s3.y);
   // This object's scale about its pivot, then everything the parents apply.
@@ -50,7 +71,7 @@ UiLayout ResolveUiLayout(const SceneObject& object) {
   if (const SceneObject* p = object.Parent()) {
     parent = ResolveUiLayout(*p);
   } else {
-    parent.rect = {Vec2(0.0f), Canvas::ScreenSize()};
+    parent.rect = parent.content = {Vec2(0.0f), Canvas::ScreenSize()};
   }
   return ChildUiLayout(parent, object);
 }
@@ -73,6 +94,7 @@ void UiRect::Reflect(FieldVisitor& v) {
   v.Field("pivot", pivot_);
   v.Field("anchoredPosition", anchoredPosition_);
   v.Field("sizeDelta", sizeDelta_);
+  v.Field("ignoreSafeArea", ignoreSafeArea_);
 }
 
 SK_REGISTER_COMPONENT(UiRect)

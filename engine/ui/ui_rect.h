@@ -4,6 +4,11 @@
 // found through the parents up to the nearest Canvas (whose rectangle is the whole screen). The Transform's
 // local scale (x, y) scales an element and its children about its pivot; the Transform's position is not
 // used by interface elements. Nothing is cached: every read follows the current tree and screen size.
+//
+// Below a canvas, elements lay out in the screen's safe area (engine/ui/canvas.h). One marked
+// `ignoreSafeArea` (a backdrop, a tap area over the whole screen) takes its place against its parent's whole
+// rectangle instead, under the notch and home bar too, while its children lay out where they would if it
+// were not marked: in the safe area still. Without insets the mark changes nothing.
 #pragma once
 
 #include "engine/core/component.h"
@@ -37,6 +42,8 @@ class UiRect final : public Component {
   void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
   Vec2 GetSizeDelta() const { return sizeDelta_; }
   void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+  bool GetIgnoreSafeArea() const { return ignoreSafeArea_; }
+  void SetIgnoreSafeArea(bool v) { ignoreSafeArea_ = v; }
 
   // Width and height in canvas units: the anchors' span of the parent plus the size delta (scale not
   // included).
@@ -56,11 +63,14 @@ class UiRect final : public Component {
   Vec2 pivot_{0.5f, 0.5f};
   Vec2 anchoredPosition_{0.0f, 0.0f};
   Vec2 sizeDelta_{100.0f, 100.0f};
+  bool ignoreSafeArea_ = false;
 };
 
 // The resolved layout of any object of an interface tree (with or without its own UiRect).
 struct UiLayout {
   ScreenRect rect;            // pixels before any scale of this object or its parents
+  ScreenRect content;         // where its children lay out, in the same pixels: `rect` but for a canvas
+                              // (its safe area) and an element that ignores the safe area (see above)
   Vec2 offset{0.0f};          // screen = offset + scale * layout pixels
   Vec2 scale{1.0f};
   float unitsToPixels = 1.0f;  // the canvas scale factor

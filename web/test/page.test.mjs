@@ -1,6 +1,7 @@
 // The browser build (make web) in the system's chromium, headless, as a phone with touch: it loads without
-// an error, draws, starts with a tap, follows a drag, keeps a won level across a reload and holds the game
-// while its tab is hidden. Each test has a browser profile of its own, so saved progress never leaks.
+// an error, draws, starts with a tap, follows a drag, keeps a won level across a reload, holds the game
+// while its tab is hidden and keeps its buttons clear of a notch's safe-area insets. Each test has a browser
+// profile of its own, so saved progress never leaks.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { decodePng } from './png.mjs';
@@ -142,6 +143,54 @@ test('a GL context the browser takes away is drawn into again when it comes back
   await game.page.evaluate(() => window.skLose.restoreContext());
   await sleep(1500);
   await assertDrawn(game);
+  assert.deepEqual(game.errors, []);
+});
+
+// The insets a phone's notch, rounded corners and home bar take, in CSS pixels, as the browser gives them to
+// the page's CSS (env(safe-area-inset-*)).
+async function setSafeArea(game, { top = 0, right = 0, bottom = 0, left = 0 }) {
+  const cdp = await game.page.createCDPSession();
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', {
+    insets: { top, topMax: top, right, rightMax: right, bottom, bottomMax: bottom, left, leftMax: left },
+  });
+}
+
+const buttonNamed = (s, name) => s.buttons.find((b) => b.name === name);
+
+test('a phone\'s safe-area insets reach the game in its pixels, and its buttons keep clear of the notch', async (t) => {
+  const game = await openGame(t);
+  await until(game, 'the start page', (s) => s.page === 'WaitingForInput', 20000);
+  const plain = await state(game);
+  assert.deepEqual(plain.safeArea, { top: 0, right: 0, bottom: 0, left: 0 });
+  const settings = buttonNamed(plain, 'SettingsButton');
+  assert.ok(settings, 'no SETTINGS button on the start page');
+
+  // An upright phone's notch and home bar: the scale stays (the width sets it), the top-right button moves
+  // down by the notch, and a tap where it now is opens the settings.
+  const ratio = phone.deviceScaleFactor;
+  await setSafeArea(game, { top: 47, bottom: 34 });
+  const notched = await until(game, 'the insets in the game',
+    (s) => s.safeArea.top === 47 * ratio && s.safeArea.bottom === 34 * ratio, 5000);
+  assert.equal(notched.safeArea.left, 0);
+  const moved = buttonNamed(notched, 'SettingsButton');
+  assert.ok(Math.abs(moved.x - settings.x) < 0.01, `SETTINGS moved sideways from ${settings.x} to ${moved.x}`);
+  assert.ok(Math.abs(moved.y - (settings.y - 47 * ratio)) < 0.01,
+    `SETTINGS at y ${moved.y}, not the notch's ${47 * ratio} pixels below ${settings.y}`);
+  await tapButton(game, 'SettingsButton');
+  await until(game, 'the settings page', (s) => s.menu === 'Settings', 5000);
+  await tapButton(game, 'Back');
+  await until(game, 'the start page again', (s) => s.menu === null, 5000);
+
+  // Rounded corners at the sides: the button keeps inside the right inset.
+  await setSafeArea(game, { left: 20, right: 20 });
+  const sides = await until(game, 'the side insets in the game',
+    (s) => s.safeArea.left === 20 * ratio && s.safeArea.right === 20 * ratio && s.safeArea.top === 0, 5000);
+  assert.ok(buttonNamed(sides, 'SettingsButton').x < sides.screen.width - 20 * ratio);
+
+  // Without insets again, everything is back where it was.
+  await setSafeArea(game, {});
+  const back = await until(game, 'no insets again', (s) => s.safeArea.left === 0 && s.safeArea.right === 0, 5000);
+  assert.deepEqual(buttonNamed(back, 'SettingsButton'), settings);
   assert.deepEqual(game.errors, []);
 });
 

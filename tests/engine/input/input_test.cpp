@@ -183,6 +183,20 @@ TEST(InputState, ScreenSize) {
   EXPECT_EQ(input.ScreenSize(), glm::vec2(1080, 1920));
 }
 
+TEST(InputState, SafeAreaTakesWithTheNextFrameAndNeverGoesNegative) {
+  InputState input;
+  EXPECT_EQ(input.SafeArea(), SafeAreaInsets{});
+  input.SetSafeArea({0, 0, 102, 132});
+  EXPECT_EQ(input.SafeArea(), SafeAreaInsets{}) << "before the frame";
+  input.BeginFrame();
+  EXPECT_EQ(input.SafeArea(), (SafeAreaInsets{0, 0, 102, 132}));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  input.SetSafeArea({-4, nan, inf, 20.5f});
+  input.BeginFrame();
+  EXPECT_EQ(input.SafeArea(), (SafeAreaInsets{0, 0, 0, 20.5f}));
+}
+
 TEST(KeyNames, ParseAndName) {
   struct Case {
     std::string_view text;

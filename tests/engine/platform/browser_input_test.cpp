@@ -1,5 +1,6 @@
-// The page's canvas size, touches, mouse and keys as the engine sees them: the pixel cap, the flip to the
-// bottom-left origin, the first finger as the pointer, and nothing left held when the page loses the focus.
+// The page's canvas size, safe-area insets, touches, mouse and keys as the engine sees them: the pixel cap,
+// the flip to the bottom-left origin, the insets in drawable pixels, the first finger as the pointer, and
+// nothing left held when the page loses the focus.
 #include "engine/platform/browser_input.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,32 @@ TEST(BrowserCanvasSize, PositionsFlipToTheBottomLeftInDrawablePixels) {
   const glm::vec2 middle = CanvasToPixels(195, 422, capped);
   EXPECT_NEAR(middle.x, capped.pixelWidth / 2.0, 0.01);
   EXPECT_NEAR(middle.y, capped.pixelHeight / 2.0, 0.01);
+}
+
+TEST(BrowserSafeArea, CssInsetsInTheCanvasPixelsOfEachSide) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    CanvasGeometry g;
+    CssInsets css;            // top, right, bottom, left
+    SafeAreaInsets expected;  // left, right, bottom, top
+  };
+  const Case cases[] = {
+      {"none", CanvasPixelSize(390, 844, 2), {}, {}},
+      {"an upright phone at 2x", CanvasPixelSize(390, 844, 2), {47, 0, 34, 0}, {0, 0, 68, 94}},
+      {"sideways at 2x", CanvasPixelSize(844, 390, 2), {0, 47, 21, 47}, {94, 94, 42, 0}},
+      // At 3x the canvas is capped to 887x1920: the insets shrink with it, each side by its own ratio.
+      {"capped at 3x", CanvasPixelSize(390, 844, 3), {47, 0, 34, 0}, {0, 0, 34 * 1920 / 844.0f, 47 * 1920 / 844.0f}},
+      {"negative or no number", CanvasPixelSize(390, 844, 1), {-10, nan, 5, -0.5}, {0, 0, 5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SafeAreaInsets got = CanvasInsetsToPixels(c.css, c.g);
+    EXPECT_NEAR(got.left, c.expected.left, 1e-3f);
+    EXPECT_NEAR(got.right, c.expected.right, 1e-3f);
+    EXPECT_NEAR(got.bottom, c.expected.bottom, 1e-3f);
+    EXPECT_NEAR(got.top, c.expected.top, 1e-3f);
+  }
 }
 
 TEST(BrowserKeys, CodesOfTheGamesKeys) {
