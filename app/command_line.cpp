@@ -25,6 +25,8 @@ const char* UsageText() {
   return "usage: sunkiss [options]\n"
          "  --headless            no window and no sound device; 1/60 s per frame, as fast as it can\n"
          "  --size WxH            window size (default 540x960); the screen's pixels with --headless\n"
+         "  --safe-area T,R,B,L   the interface keeps clear of these pixels at the top, right, bottom and left,\n"
+         "                        as of a phone's notch and home bar (default 0,0,0,0)\n"
          "  --fullscreen          start full screen (F11 toggles it in the window)\n"
          "  --mute                start with the sound off\n"
          "  --data-dir DIR        saves and logs (default $XDG_DATA_HOME/sunkiss or ~/.local/share/sunkiss)\n"
@@ -94,6 +96,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--size: expected WxH with sizes from 1 to 16384, got '" + v + "'");
       o.width = w;
       o.height = h;
+    } else if (a == "--safe-area") {
+      if (!value(v)) return fail("--safe-area needs T,R,B,L, for example 88,0,68,0");
+      int sides[4] = {0, 0, 0, 0};
+      size_t from = 0;
+      bool ok = true;
+      for (int k = 0; k < 4 && ok; ++k) {
+        const size_t comma = k < 3 ? v.find(',', from) : v.size();
+        ok = comma != std::string::npos && ToInt(v.substr(from, comma - from), sides[k]) && sides[k] >= 0 &&
+             sides[k] <= 16384;
+        from = comma + 1;
+      }
+      if (!ok)
+        return fail("--safe-area: expected T,R,B,L, four whole numbers of pixels from 0 to 16384 (top, right, "
+                    "bottom, left), got '" + v + "'");
+      o.safeArea = {float(sides[3]), float(sides[1]), float(sides[2]), float(sides[0])};
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--levels") {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ struct Options {
   bool mute = false;
   int width = 540;
   int height = 960;
+  SafeAreaInsets safeArea;  // --safe-area: the insets a phone's notch and home bar would take
   std::string dataDir;  // empty: the default data folder
   std::string levels;
   std::string script;

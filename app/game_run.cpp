@@ -287,6 +287,7 @@ int RunGame(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   {
     Engine engine;
     engine.GetInput().SetScreenSize(screenWidth, screenHeight);
+    engine.GetInput().SetSafeArea(o.safeArea);
     RegisterGameScenes(engine.SceneList());
 
     std::unique_ptr<FrameDriver> frames;

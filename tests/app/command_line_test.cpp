@@ -82,5 +82,19 @@ TEST(CommandLine, ErrorsNameTheOption) {
   }
 }
 
+// CSS's order, top first, into the input's insets; anything but four whole pixel counts is refused whole.
+TEST(CommandLine, SafeAreaInsets) {
+  EXPECT_EQ(ParseCommandLine({}).options.safeArea, SafeAreaInsets{}) << "no insets without the option";
+  auto r = ParseCommandLine({"--safe-area", "88,4,68,0"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.options.safeArea, (SafeAreaInsets{0, 4, 68, 88}));
+  const std::string expected =
+      "--safe-area: expected T,R,B,L, four whole numbers of pixels from 0 to 16384 (top, right, bottom, left), got ";
+  for (const char* bad : {"88,0,68", "88,0,68,0,1", "88,,68,0", "88,0,68,-1", "88,0,68,0,", "1.5,0,0,0", "",
+                          "88,0,68,20000"})
+    EXPECT_EQ(ParseCommandLine({"--safe-area", bad}).error, expected + "'" + bad + "'") << bad;
+  EXPECT_EQ(ParseCommandLine({"--safe-area"}).error, "--safe-area needs T,R,B,L, for example 88,0,68,0");
+}
+
 }  // namespace
 }  // namespace sk
