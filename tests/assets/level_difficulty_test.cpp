@@ -67,6 +67,17 @@ TEST_F(LevelDifficulty, TheCurveHoldsItsBounds) {
       EXPECT_GE(byLevel[i], byLevel[i - 1] - wall) << "skill " << skill << ": level " << i + 1 << " is a wall";
     }
     EXPECT_LE(byLevel.back(), byLevel.front()) << "skill " << skill << ": the last level is the harder";
+    // Neighbours are noisy at six players; five levels together are not: each quarter of the list is at
+    // least as hard as the one before it (a twentieth of slack, one attempt in thirty).
+    if (skill == "1") continue;
+    const auto quarter = [&](size_t q) {
+      double sum = 0;
+      for (size_t i = q * 5; i < q * 5 + 5; ++i) sum += byLevel[i];
+      return sum / 5;
+    };
+    for (size_t q = 1; q < 4; ++q)
+      EXPECT_LE(quarter(q), quarter(q - 1) + 0.05)
+          << "skill " << skill << ": levels " << q * 5 + 1 << " to " << q * 5 + 5 << " are easier than the five before";
   }
   EXPECT_LT(rates["0"].back(), 0.5) << "the last levels are hard for a first-time player";
 
