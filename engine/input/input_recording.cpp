@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/number_text.h"
+#include "engine/input/line_words.h"
 #include "engine/platform/input_file.h"
 
 #include <fmt/format.h>
@@ -20,40 +21,10 @@ namespace {
 using Kind = RecordedEvent::Kind;
 
 constexpr std::string_view kMagic = "sunkiss-recording";
-constexpr size_t kQuoteLimit = 48;
 // A frame number beyond what any run reaches (over 4000 years at 60 frames a second): the bound keeps a
 // damaged number from asking for a list of frames larger than memory.
 constexpr std::uint64_t kMaxFrame = std::uint64_t{1} << 33;
 constexpr std::uint64_t kMaxFramesHeld = 50'000'000;
-
-std::string Quote(std::string_view text) {
-  std::string out = "'";
-  size_t shown = 0;
-  for (char c : text) {
-    if (shown++ == kQuoteLimit) {
-      out += "...";
-      break;
-    }
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7f) out += c;
-    else out += fmt::format("\\x{:02x}", u);
-  }
-  return out + "'";
-}
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsSpace(line[i])) ++i;
-    const size_t start = i;
-    while (i < line.size() && !IsSpace(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
 
 template <class T>
 bool Number(std::string_view w, T& out) {
@@ -93,28 +64,28 @@ class Parser {
 
   bool Line(std::string_view line, int number) {
     line_ = number;
-    const std::vector<std::string_view> w = Words(line.substr(0, line.find('#')));
+    const std::vector<std::string_view> w = SplitWords(line.substr(0, line.find('#')));
     if (w.empty()) return true;
     if (!sawMagic_) {
       int version = 0;
       if (w.size() != 2 || w[0] != kMagic || !Number(w[1], version))
         return Fail(fmt::format("not an input recording: the first line must be '{} {}', got {}", kMagic,
-                                InputRecording::kVersion, Quote(line)));
+                                InputRecording::kVersion, QuoteForMessage(line)));
       if (version != InputRecording::kVersion)
         return Fail(fmt::format("recording format {} is not known (this game reads format {})", version,
                                 InputRecording::kVersion));
       sawMagic_ = true;
       return true;
     }
-    if (ended_) return Fail(fmt::format("nothing may follow the end line, got {}", Quote(line)));
+    if (ended_) return Fail(fmt::format("nothing may follow the end line, got {}", QuoteForMessage(line)));
     if (w[0] == "seed") {
-      if (w.size() != 2 || !Number(w[1], rec_.seed)) return Fail(fmt::format("expected 'seed N', got {}", Quote(line)));
+      if (w.size() != 2 || !Number(w[1], rec_.seed)) return Fail(fmt::format("expected 'seed N', got {}", QuoteForMessage(line)));
       sawSeed_ = true;
       return HeaderBeforeFrames("seed");
     }
     if (w[0] == "size") {
       if (w.size() != 3 || !Size(w[1], w[2], rec_.width, rec_.height))
-        return Fail(fmt::format("expected 'size W H' with sizes of 1 or more, got {}", Quote(line)));
+        return Fail(fmt::format("expected 'size W H' with sizes of 1 or more, got {}", QuoteForMessage(line)));
       sawSize_ = true;
       return HeaderBeforeFrames("size");
     }
@@ -122,7 +93,7 @@ class Parser {
       return Fail(fmt::format("the '{}' line must come before the first frame", sawSeed_ ? "size" : "seed"));
     if (w[0] == "end") {
       std::uint64_t frame = 0;
-      if (w.size() != 2 || !Frame(w[1], frame)) return Fail(fmt::format("expected 'end FRAME', got {}", Quote(line)));
+      if (w.size() != 2 || !Frame(w[1], frame)) return Fail(fmt::format("expected 'end FRAME', got {}", QuoteForMessage(line)));
       if (!Reach(frame)) return false;
       ended_ = true;
       rec_.ended = true;
@@ -130,14 +101,14 @@ class Parser {
     }
     std::uint64_t frame = 0;
     if (!Frame(w[0], frame))
-      return Fail(fmt::format("expected a frame number (1 or more) or seed, size or end, got {}", Quote(line)));
+      return Fail(fmt::format("expected a frame number (1 or more) or seed, size or end, got {}", QuoteForMessage(line)));
     if (w.size() < 2) return Fail(fmt::format("frame {} says nothing: expected a step or an event", frame));
     if (!Reach(frame)) return false;
     const std::string_view verb = w[1];
     if (verb == "step") {
       double step = 0;
       if (w.size() != 3 || !Number(w[2], step) || !std::isfinite(step) || step < 0)
-        return Fail(fmt::format("expected 'FRAME step SECONDS' with SECONDS >= 0, got {}", Quote(line)));
+        return Fail(fmt::format("expected 'FRAME step SECONDS' with SECONDS >= 0, got {}", QuoteForMessage(line)));
       step_ = step;
       haveStep_ = true;
       rec_.frames.back().step = step;
@@ -148,31 +119,31 @@ class Parser {
     if (verb == "down" || verb == "move") {
       e.kind = verb == "down" ? Kind::Down : Kind::Move;
       if (w.size() != 5 || !Number(w[2], e.id) || !Pixel(w[3], e.pixels.x) || !Pixel(w[4], e.pixels.y))
-        return Fail(fmt::format("expected 'FRAME {} ID X Y', got {}", verb, Quote(line)));
+        return Fail(fmt::format("expected 'FRAME {} ID X Y', got {}", verb, QuoteForMessage(line)));
     } else if (verb == "up") {
       e.kind = Kind::Up;
-      if (w.size() != 3 || !Number(w[2], e.id)) return Fail(fmt::format("expected 'FRAME up ID', got {}", Quote(line)));
+      if (w.size() != 3 || !Number(w[2], e.id)) return Fail(fmt::format("expected 'FRAME up ID', got {}", QuoteForMessage(line)));
     } else if (verb == "key") {
       e.kind = Kind::Key;
       if (w.size() != 3 || !ParseKeyName(w[2], e.key))
-        return Fail(fmt::format("expected 'FRAME key NAME' with a key's name, got {}", Quote(line)));
+        return Fail(fmt::format("expected 'FRAME key NAME' with a key's name, got {}", QuoteForMessage(line)));
     } else if (verb == "size") {
       e.kind = Kind::Size;
       if (w.size() != 4 || !Size(w[2], w[3], e.width, e.height))
-        return Fail(fmt::format("expected 'FRAME size W H' with sizes of 1 or more, got {}", Quote(line)));
+        return Fail(fmt::format("expected 'FRAME size W H' with sizes of 1 or more, got {}", QuoteForMessage(line)));
     } else if (verb == "level") {
       int level = 0;
       if (w.size() != 3 || !Number(w[2], level) || level < 1)
-        return Fail(fmt::format("expected 'FRAME level N' with N >= 1, got {}", Quote(line)));
+        return Fail(fmt::format("expected 'FRAME level N' with N >= 1, got {}", QuoteForMessage(line)));
       if (rec_.startLevel == 0) rec_.startLevel = level;
       return true;
     } else if (verb == "away") {
       e.kind = Kind::Away;
       if (w.size() != 3 || (w[2] != "on" && w[2] != "off"))
-        return Fail(fmt::format("expected 'FRAME away on' or 'FRAME away off', got {}", Quote(line)));
+        return Fail(fmt::format("expected 'FRAME away on' or 'FRAME away off', got {}", QuoteForMessage(line)));
       e.away = w[2] == "on";
     } else {
-      return Fail(fmt::format("unknown event {} (expected step, down, move, up, key, size, away or level)", Quote(verb)));
+      return Fail(fmt::format("unknown event {} (expected step, down, move, up, key, size, away or level)", QuoteForMessage(verb)));
     }
     rec_.frames.back().events.push_back(e);
     return true;

@@ -1,6 +1,7 @@
 #include "engine/input/input_script.h"
 
 #include "engine/core/number_text.h"
+#include "engine/input/line_words.h"
 
 #include "engine/platform/input_file.h"
 
@@ -18,43 +19,6 @@ namespace sk {
 namespace {
 
 using Kind = InputScriptEvent::Kind;
-
-// Quoted text in messages stays short and printable, whatever bytes the file holds.
-constexpr size_t kQuoteLimit = 48;
-
-std::string Quote(std::string_view text) {
-  std::string out = "'";
-  size_t shown = 0;
-  for (char c : text) {
-    if (shown == kQuoteLimit) {
-      out += "...";
-      break;
-    }
-    auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7f) {
-      out += c;
-    } else {
-      out += fmt::format("\\x{:02x}", u);
-    }
-    ++shown;
-  }
-  out += "'";
-  return out;
-}
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::vector<std::string_view> SplitWords(std::string_view line) {
-  std::vector<std::string_view> words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsSpace(line[i])) ++i;
-    size_t start = i;
-    while (i < line.size() && !IsSpace(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
 
 std::string Join(const std::vector<std::string_view>& words) {
   std::string out;
@@ -103,19 +67,19 @@ class Parser {
     if (!ParseDecimal(words[0], time) || time < 0.0) {
       // A verb first means the time is missing: show the form the line should take.
       if (const VerbShape* v = FindVerb(words[0])) {
-        return Fail(fmt::format("expected '{}', got {}", v->form, Quote(Join(words))));
+        return Fail(fmt::format("expected '{}', got {}", v->form, QuoteForMessage(Join(words))));
       }
-      return Fail(fmt::format("bad time {}: expected a non-negative number of seconds", Quote(words[0])));
+      return Fail(fmt::format("bad time {}: expected a non-negative number of seconds", QuoteForMessage(words[0])));
     }
     if (time == 0.0) time = 0.0;  // "-0" reads as 0
     if (words.size() < 2) {
       return Fail(
-          fmt::format("expected a verb (tap, down, move, up or key) after the time, got {}", Quote(Join(words))));
+          fmt::format("expected a verb (tap, down, move, up or key) after the time, got {}", QuoteForMessage(Join(words))));
     }
     const VerbShape* shape = FindVerb(words[1]);
-    if (!shape) return Fail(fmt::format("unknown verb {} (expected tap, down, move, up or key)", Quote(words[1])));
+    if (!shape) return Fail(fmt::format("unknown verb {} (expected tap, down, move, up or key)", QuoteForMessage(words[1])));
     if (words.size() < 2 + shape->arguments) {
-      return Fail(fmt::format("expected '{}', got {}", shape->form, Quote(Join(words))));
+      return Fail(fmt::format("expected '{}', got {}", shape->form, QuoteForMessage(Join(words))));
     }
 
     InputScriptEvent event;
@@ -128,11 +92,11 @@ class Parser {
       if (!ParseKeyName(words[2], event.key)) {
         return Fail(fmt::format("unknown key name {} (expected A-Z, 0-9, Up, Down, Left, Right, Space, Enter, "
                                 "Escape, Backspace or Tab)",
-                                Quote(words[2])));
+                                QuoteForMessage(words[2])));
       }
     }
     if (words.size() > 2 + shape->arguments) {
-      return Fail(fmt::format("unexpected {} after '{}'", Quote(words[2 + shape->arguments]), shape->form));
+      return Fail(fmt::format("unexpected {} after '{}'", QuoteForMessage(words[2 + shape->arguments]), shape->form));
     }
 
     out.push_back(event);
@@ -152,7 +116,7 @@ class Parser {
     double value = 0.0;
     // Pixels are stored as float: beyond its range a finite decimal would turn infinite.
     if (!ParseDecimal(word, value) || std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-      return Fail(fmt::format("bad {} {}: expected a number of pixels", axis, Quote(word)));
+      return Fail(fmt::format("bad {} {}: expected a number of pixels", axis, QuoteForMessage(word)));
     }
     out = static_cast<float>(value);
     return true;
