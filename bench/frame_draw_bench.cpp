@@ -9,6 +9,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/serial/assets.h"
+#include "game/flow/game_controller.h"
 
 #include <unistd.h>
 
@@ -132,6 +133,15 @@ void BenchFrameDraw(benchmark::State& state, const FrameDrawRun& run) {
   state.counters["objects_drawn"] = measured.stats.objectsDrawn;
   state.counters["triangles"] = static_cast<double>(measured.stats.triangles);
   state.counters["particles"] = measured.stats.particles;
+}
+
+std::function<bool(double now)> SecondsInto(GameState gameState, double seconds) {
+  return [gameState, seconds, since = -1.0](double now) mutable {
+    GameController* g = GameController::Instance();
+    if (!g || g->GetGameState() != gameState) return false;
+    if (since < 0) since = now;
+    return now - since >= seconds;
+  };
 }
 
 }  // namespace sk

@@ -4,6 +4,8 @@
 // The medians and the renderer's counts become the benchmark's counters.
 #pragma once
 
+#include "game/flow/game_state.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -23,5 +25,8 @@ struct FrameDrawRun {
 };
 
 void BenchFrameDraw(benchmark::State& state, const FrameDrawRun& run);
+
+// A moment: once the game has been in `gameState` for `seconds` of game clock.
+std::function<bool(double now)> SecondsInto(GameState gameState, double seconds);
 
 }  // namespace sk

@@ -3,7 +3,6 @@
 // drawn at 540x960 on Mesa's software renderer offscreen with two rasteriser threads. The frame is timed to
 // glFinish; our own share (scene walk, culling, sorting, issuing the draws) is reported beside it.
 #include "bench/frame_draw_bench.h"
-#include "game/flow/game_controller.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,12 +42,7 @@ void BM_RenderPodiumWinFrame(benchmark::State& state) {
   run.course = WinningWalk;
   run.seconds = "20";
   // A second into the win.
-  run.moment = [winAt = -1.0](double now) mutable {
-    GameController* g = GameController::Instance();
-    if (!g || g->GetGameState() != GameState::Win) return false;
-    if (winAt < 0) winAt = now;
-    return now - winAt >= 1.0;
-  };
+  run.moment = SecondsInto(GameState::Win, 1.0);
   run.noFrame = "no podium frame drawn (no win?)";
   BenchFrameDraw(state, run);
 }

@@ -3,7 +3,6 @@
 // issuing the draws) and the whole frame until the pixels are done; and the time from starting the process
 // to its first drawn frame.
 #include "bench/frame_draw_bench.h"
-#include "game/flow/game_controller.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -73,12 +72,7 @@ void BM_RenderBusyFrameOfPlay(benchmark::State& state) {
   run.course = [factor = static_cast<int>(state.range(0))](const fs::path& dir) { return BusyCourse(dir, factor); };
   run.seconds = "8";
   // Four seconds into play, with the level all around her.
-  run.moment = [playStart = -1.0](double now) mutable {
-    GameController* g = GameController::Instance();
-    if (!g || g->GetGameState() != GameState::Gameplay) return false;
-    if (playStart < 0) playStart = now;
-    return now - playStart >= 4.0;
-  };
+  run.moment = SecondsInto(GameState::Gameplay, 4.0);
   run.noFrame = "no frame drawn";
   BenchFrameDraw(state, run);
 }
