@@ -215,19 +215,25 @@ TEST(SceneRenderer, AShadeDiscFarDownTheLongBeachStaysAboveTheSand) {
   EXPECT_LT(brightness({0, 0, 108}), brightness({6, 0, 108}) * 0.8f);
 }
 
-TEST(SceneRenderer, ParticlesAreDrawnInOneCallWhereTheyAre) {
-  SK_OPEN_GL_OR_SKIP(gl, 90, 160);
-  Beach beach;
-  SceneObject* puff = beach.engine.CreateObject("puff");
-  puff->GetTransform().SetPosition({0, 1, 2});
-  ParticleEffect* effect = puff->AddComponent<ParticleEffect>();
+// A particle effect that emits only when told to: blue particles of one size that stay where they are born.
+ParticleEffect* StillBlueParticles(Beach& beach, const char* name, glm::vec3 position, float size) {
+  SceneObject* o = beach.engine.CreateObject(name);
+  o->GetTransform().SetPosition(position);
+  ParticleEffect* effect = o->AddComponent<ParticleEffect>();
   ParticleSettings& s = effect->Settings();
   s.playOnAwake = false;
   s.rateOverTime = 0;
   s.startSpeed = FloatRange{0.0f};
-  s.startSize = FloatRange{0.8f};
+  s.startSize = FloatRange{size};
   s.startColor = ColorRange{Color{0, 0, 1, 1}};
   s.shape.radius = 0.0f;
+  return effect;
+}
+
+TEST(SceneRenderer, ParticlesAreDrawnInOneCallWhereTheyAre) {
+  SK_OPEN_GL_OR_SKIP(gl, 90, 160);
+  Beach beach;
+  ParticleEffect* effect = StillBlueParticles(beach, "puff", {0, 1, 2}, 0.8f);
   effect->Emit(12);
   SceneRenderer renderer;
   ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
@@ -248,17 +254,8 @@ TEST(SceneRenderer, ParticlesAreDrawnInOneCallWhereTheyAre) {
 TEST(SceneRenderer, FlatParticlesLieOnTheSand) {
   SK_OPEN_GL_OR_SKIP(gl, 90, 160);
   Beach beach;
-  SceneObject* print = beach.engine.CreateObject("print");
-  print->GetTransform().SetPosition({0, 0.02f, 4});
-  ParticleEffect* effect = print->AddComponent<ParticleEffect>();
-  ParticleSettings& s = effect->Settings();
-  s.playOnAwake = false;
-  s.rateOverTime = 0;
-  s.startSpeed = FloatRange{0.0f};
-  s.startSize = FloatRange{1.2f};
-  s.startColor = ColorRange{Color{0, 0, 1, 1}};
-  s.shape.radius = 0.0f;
-  s.flat = true;
+  ParticleEffect* effect = StillBlueParticles(beach, "print", {0, 0.02f, 4}, 1.2f);
+  effect->Settings().flat = true;
   effect->Emit(1);
   SceneRenderer renderer;
   ASSERT_TRUE(renderer.Init(SK_SOURCE_ASSETS_DIR)) << renderer.LastError();
